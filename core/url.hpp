@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quendra {
+
+// An absolute URL parsed per RFC 3986. Scheme and host are kept lower-cased; the path
+// is percent-decoded. Anything that is not a valid absolute URL does not parse.
+class Url {
+public:
+    static std::optional<Url> parse(std::string_view text);
+
+    const std::string& text() const { return text_; }
+    const std::string& scheme() const { return scheme_; }
+    const std::string& host() const { return host_; }
+    std::optional<int> port() const { return port_; }
+    const std::string& path() const { return path_; }
+    const std::string& query() const { return query_; }
+    // Extension of the last path component, without the dot; "" when there is none.
+    std::string pathExtension() const;
+    // "scheme://host[:port]", the form a page reports as location.origin.
+    std::string origin() const;
+
+    friend bool operator==(const Url& a, const Url& b) { return a.text_ == b.text_; }
+
+private:
+    Url() = default;
+
+    std::string text_;
+    std::string scheme_;
+    std::string host_;
+    std::optional<int> port_;
+    std::string path_;
+    std::string query_;
+};
+
+}  // namespace quendra

@@ -1,0 +1,20 @@
+# Fails when the core's test binary links, or a core source includes, a platform library.
+set(forbidden "gtk|gdk|glib|gio|gobject|webkit|javascriptcore|soup|dbus|pulse|pipewire|adwaita|secret|pocketsphinx")
+
+execute_process(COMMAND ldd ${BINARY} OUTPUT_VARIABLE linked RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "ldd failed on ${BINARY}")
+endif()
+string(REGEX MATCHALL "lib(${forbidden})[^ \t\n]*" hits "${linked}")
+if(hits)
+  message(FATAL_ERROR "The core's tests link platform libraries: ${hits}")
+endif()
+
+file(GLOB sources ${CORE_DIR}/*.hpp ${CORE_DIR}/*.cpp ${CORE_DIR}/*.in)
+foreach(source IN LISTS sources)
+  file(STRINGS ${source} includes REGEX "^#include <(${forbidden})")
+  if(includes)
+    message(FATAL_ERROR "${source} includes a platform header: ${includes}")
+  endif()
+endforeach()
+message(STATUS "core is platform-free (${BINARY})")
