@@ -24,27 +24,26 @@ std::vector<std::string> representativeUrls() {
     };
 }
 
-void BM_DecideMainFrameNavigation(benchmark::State& state) {
+template <typename Decide>
+void decideEach(benchmark::State& state, Decide decide) {
     const std::vector<std::string> urls = representativeUrls();
     for (auto _ : state) {
-        for (const std::string& text : urls) {
-            benchmark::DoNotOptimize(
-                NavigationPolicy::decideMainFrameNavigation(Url::parse(text), true, true, false));
-        }
+        for (const std::string& text : urls) benchmark::DoNotOptimize(decide(Url::parse(text)));
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(urls.size()));
+}
+
+void BM_DecideMainFrameNavigation(benchmark::State& state) {
+    decideEach(state, [](const std::optional<Url>& url) {
+        return NavigationPolicy::decideMainFrameNavigation(url, true, true, false);
+    });
 }
 BENCHMARK(BM_DecideMainFrameNavigation);
 
 void BM_DecideNewWindow(benchmark::State& state) {
-    const std::vector<std::string> urls = representativeUrls();
-    for (auto _ : state) {
-        for (const std::string& text : urls) {
-            benchmark::DoNotOptimize(
-                NavigationPolicy::decideNewWindow(Url::parse(text), std::nullopt, std::nullopt, true));
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(urls.size()));
+    decideEach(state, [](const std::optional<Url>& url) {
+        return NavigationPolicy::decideNewWindow(url, std::nullopt, std::nullopt, true);
+    });
 }
 BENCHMARK(BM_DecideNewWindow);
 

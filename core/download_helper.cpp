@@ -42,7 +42,9 @@ CodePoint lastCodePoint(std::string_view text) {
     return {c, static_cast<std::size_t>(window - start)};
 }
 
-bool isWhiteSpace(UChar32 c) { return c >= 0 && u_isUWhiteSpace(c); }
+bool isWhiteSpace(UChar32 c) {
+    return c >= 0 && u_isUWhiteSpace(c);
+}
 
 // White space and newlines in the Unicode sense (no-break and ideographic spaces too),
 // as a page may pad a name with any of them.
@@ -71,8 +73,16 @@ std::string_view lastPathComponent(std::string_view name) {
 
 bool isReplaced(char c) {
     switch (c) {
-        case '/': case ':': case '\\': case '\0': case '\n': case '\r': case '\t': return true;
-        default: return false;
+        case '/':
+        case ':':
+        case '\\':
+        case '\0':
+        case '\n':
+        case '\r':
+        case '\t':
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -92,7 +102,8 @@ std::string_view prefixWithin(std::string_view text, std::size_t maxBytes) {
     auto limit = static_cast<std::int32_t>(maxBytes);
     U8_SET_CP_START(bytes(text), 0, limit);
     UErrorCode status = U_ZERO_ERROR;
-    UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<std::int64_t>(text.size()), &status);
+    UText* utext =
+        utext_openUTF8(nullptr, text.data(), static_cast<std::int64_t>(text.size()), &status);
     std::unique_ptr<icu::BreakIterator> characters(
         icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
     std::int32_t boundary = 0;
@@ -128,7 +139,8 @@ std::string composedName(SplitName name, std::string_view suffix = {}) {
     const std::string dotted = name.extension.empty() ? "" : "." + std::string(name.extension);
     const std::size_t fixed = suffix.size() + dotted.size();
     if (fixed < DownloadHelper::maxFilenameBytes) {
-        const std::string_view base = prefixWithin(name.base, DownloadHelper::maxFilenameBytes - fixed);
+        const std::string_view base =
+            prefixWithin(name.base, DownloadHelper::maxFilenameBytes - fixed);
         if (!base.empty()) return std::string(base).append(suffix).append(dotted);
     }
     const std::string whole = std::string(name.base) + dotted;
@@ -141,7 +153,8 @@ std::string randomUuid() {
     std::array<unsigned char, 16> bytes{};
     for (std::size_t i = 0; i < bytes.size(); i += 4) {
         const std::uint32_t word = random();
-        for (std::size_t j = 0; j < 4; ++j) bytes[i + j] = static_cast<unsigned char>(word >> (8 * j));
+        for (std::size_t j = 0; j < 4; ++j)
+            bytes[i + j] = static_cast<unsigned char>(word >> (8 * j));
     }
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);  // version 4: random
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);  // RFC variant

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <variant>
 
 #include "core/url.hpp"
@@ -22,7 +23,8 @@ struct NavigationDecision {
     };
     struct OpenInExternalBrowser {
         Url url;
-        friend bool operator==(const OpenInExternalBrowser&, const OpenInExternalBrowser&) = default;
+        friend bool operator==(const OpenInExternalBrowser&,
+                               const OpenInExternalBrowser&) = default;
     };
     struct AllowInCurrentWebView {
         friend bool operator==(AllowInCurrentWebView, AllowInCurrentWebView) = default;

@@ -9,12 +9,13 @@
 namespace quendra {
 namespace {
 
-// Everything compared here (schemes, hosts, paths, MIME types, suffixes) is ASCII, so
-// ASCII folding is all the case-insensitivity the rules need.
+// Everything compared here (schemes, hosts, path prefixes, MIME types, suffixes) is ASCII,
+// so ASCII folding is all the case-insensitivity the rules need, whatever the process locale.
 std::string lowered(std::string_view text) {
     std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(result.begin(), result.end(), result.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
     return result;
 }
 
@@ -23,14 +24,14 @@ bool contains(const std::array<std::string_view, N>& set, std::string_view item)
     return std::find(set.begin(), set.end(), item) != set.end();
 }
 
-bool matchesSuffix(std::optional<std::string_view> host, std::span<const std::string_view> suffixes) {
+bool matchesSuffix(std::optional<std::string_view> host,
+                   std::span<const std::string_view> suffixes) {
     if (!host || host->empty()) return false;
     const std::string name = lowered(*host);
     return std::any_of(suffixes.begin(), suffixes.end(), [&](std::string_view suffix) {
         // The dot keeps "evilexample.com" from passing as "example.com".
-        return name == suffix ||
-               (name.size() > suffix.size() && name.ends_with(suffix) &&
-                name[name.size() - suffix.size() - 1] == '.');
+        return name == suffix || (name.size() > suffix.size() && name.ends_with(suffix) &&
+                                  name[name.size() - suffix.size() - 1] == '.');
     });
 }
 
@@ -48,7 +49,9 @@ double popupDimension(std::optional<double> requested, double fallback) {
     return requested && *requested > sizeThreshold ? *requested : fallback;
 }
 
-bool isRequested(std::optional<double> dimension) { return dimension && *dimension > 0; }
+bool isRequested(std::optional<double> dimension) {
+    return dimension && *dimension > 0;
+}
 
 const Url& blankPage() {
     static const Url url = *Url::parse("about:blank");
@@ -71,7 +74,8 @@ NavigationDecision NavigationPolicy::decideMainFrameNavigation(const std::option
                                                                bool shouldPerformDownload) {
     if (!url) return NavigationDecision::cancel();
     const std::string scheme = lowered(url->scheme());
-    if (lowered(url->path()).starts_with(interceptorPathPrefix)) return NavigationDecision::cancel();
+    if (lowered(url->path()).starts_with(interceptorPathPrefix))
+        return NavigationDecision::cancel();
     if (contains(externalSchemes, scheme)) return NavigationDecision::openInExternalBrowser(*url);
     if (shouldPerformDownload) return NavigationDecision::download();
     if (!contains(webViewSchemes, scheme)) return NavigationDecision::cancel();
@@ -117,7 +121,8 @@ NavigationDecision NavigationPolicy::decideNewWindow(const std::optional<Url>& u
 bool NavigationPolicy::shouldDownloadResponse(std::optional<std::string_view> mimeType,
                                               std::optional<std::string_view> contentDisposition,
                                               bool canShowMIMEType) {
-    if (contentDisposition && lowered(*contentDisposition).find("attachment") != std::string::npos) {
+    if (contentDisposition &&
+        lowered(*contentDisposition).find("attachment") != std::string::npos) {
         return true;
     }
     if (!canShowMIMEType) return true;

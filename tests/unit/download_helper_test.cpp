@@ -23,7 +23,9 @@ std::string repeated(std::string_view piece, std::size_t times) {
     return text;
 }
 
-bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool isContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 struct SanitizeCase {
     std::optional<std::string> name;
@@ -134,9 +136,10 @@ TEST(DownloadHelperTest, ACharacterLongerThanTheRoomIsCutBetweenCodePoints) {
 }
 
 class UniqueDestinationTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quendra-downloads-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "quendra-downloads-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         directory = pattern;
     }
@@ -215,14 +218,17 @@ TEST(DownloadHelperTest, AfterEveryNumberedCopyARandomNameIsUsedUnchecked) {
         asked.push_back(path);
         return true;
     };
-    const auto first = DownloadHelper::uniqueDestinationURL(directory, "Report.docx", everythingExists);
+    const auto first =
+        DownloadHelper::uniqueDestinationURL(directory, "Report.docx", everythingExists);
     ASSERT_EQ(asked.size(), 9999u);
     EXPECT_EQ(asked.front(), directory / "Report.docx");
     EXPECT_EQ(asked[1], directory / "Report (2).docx");
     EXPECT_EQ(asked.back(), directory / "Report (9999).docx");
     EXPECT_EQ(first.parent_path(), directory);
-    EXPECT_THAT(first.filename().string(),
-                MatchesRegex("Report-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\\.docx"));
+    EXPECT_THAT(
+        first.filename().string(),
+        MatchesRegex(
+            "Report-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\\.docx"));
 
     const auto second = DownloadHelper::uniqueDestinationURL(directory, "notes", everythingExists);
     EXPECT_THAT(second.filename().string(), MatchesRegex("notes-[-0-9a-f]{36}"));

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ostream>
+#include <span>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "core/app_config.hpp"
@@ -114,8 +118,10 @@ TEST(NavigationPolicyTest, MainFrameNavigation) {
         {"MAILTO:adviser@example.com", true, true, false, external("MAILTO:adviser@example.com")},
         {"tel:+441234567", true, false, true, external("tel:+441234567")},
         {"sms:+441234567", false, false, false, external("sms:+441234567")},
-        {"facetime:adviser@example.com", true, true, false, external("facetime:adviser@example.com")},
-        {"zoommtg://zoom.us/join?confno=1", true, true, false, external("zoommtg://zoom.us/join?confno=1")},
+        {"facetime:adviser@example.com", true, true, false,
+         external("facetime:adviser@example.com")},
+        {"zoommtg://zoom.us/join?confno=1", true, true, false,
+         external("zoommtg://zoom.us/join?confno=1")},
         {"msteams:/l/meetup-join/1", true, true, false, external("msteams:/l/meetup-join/1")},
         // The engine's own download decision comes after the outside schemes.
         {foreign + "/file.pdf", true, true, true, download},
@@ -143,7 +149,8 @@ TEST(NavigationPolicyTest, MainFrameNavigation) {
         // Foreign hosts: a click leaves the app; a redirect or a sub-frame stays.
         {foreign + "/article", true, true, false, external(foreign + "/article")},
         {foreign + "/report.docx", true, true, false, external(foreign + "/report.docx")},
-        {"http://x" + internalHost + "/", true, true, false, external("http://x" + internalHost + "/")},
+        {"http://x" + internalHost + "/", true, true, false,
+         external("http://x" + internalHost + "/")},
         {foreign + "/sso/callback", true, false, false, allow},
         {foreign + "/embed", false, true, false, allow},
         {internal + "/files/Report.docx", false, true, false, allow},
@@ -155,10 +162,10 @@ TEST(NavigationPolicyTest, MainFrameNavigation) {
         {internal + "/api/_capacitor_http_interceptor_", true, false, false, allow},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(NavigationPolicy::decideMainFrameNavigation(url(c.url), c.isTargetFrameMain,
-                                                              c.isUserInitiatedLink,
-                                                              c.shouldPerformDownload),
-                  c.expected)
+        EXPECT_EQ(
+            NavigationPolicy::decideMainFrameNavigation(
+                url(c.url), c.isTargetFrameMain, c.isUserInitiatedLink, c.shouldPerformDownload),
+            c.expected)
             << c.url << " main=" << c.isTargetFrameMain << " link=" << c.isUserInitiatedLink
             << " download=" << c.shouldPerformDownload;
     }
@@ -259,8 +266,10 @@ TEST(NavigationPolicyTest, ResponseIsSavedForAttachmentsUnshowableAndDocumentTyp
         {"text/csv", std::nullopt, true, true},
         {"Application/ZIP", std::nullopt, true, true},
         {"application/octet-stream", std::nullopt, true, true},
-        {"application/vnd.openxmlformats-officedocument.wordprocessingml.document", std::nullopt, true, true},
-        {"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", std::nullopt, true, true},
+        {"application/vnd.openxmlformats-officedocument.wordprocessingml.document", std::nullopt,
+         true, true},
+        {"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", std::nullopt, true,
+         true},
         {"application/msword", std::nullopt, true, true},
         {"application/vnd.ms-excel", std::nullopt, true, true},
         {"text/csv; charset=utf-8", std::nullopt, true, false},
