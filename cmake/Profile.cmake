@@ -35,8 +35,6 @@ elseif(QUENDRA_PROFILE STREQUAL "production")
     if(NOT ${_var})
       message(FATAL_ERROR "The production profile needs -D${_var}=...")
     endif()
-  endforeach()
-  foreach(_var QUENDRA_ADVISER_HOST QUENDRA_DOWNLOADS_HOST QUENDRA_PORTAL_DOMAIN)
     string(TOLOWER "${${_var}}" ${_var})
   endforeach()
   # The registrable domain: the host without its first label.
