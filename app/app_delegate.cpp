@@ -68,7 +68,7 @@ std::shared_ptr<BrowserWindowController> AppDelegate::activeBrowserWindow() cons
 }
 
 void AppDelegate::showInNewGroup(const std::shared_ptr<BrowserWindowController>& controller) {
-    auto group = std::make_unique<TabGroupWindow>(*application_);
+    auto group = std::make_unique<TabGroupWindow>(application_);
     group->onPageClosed = [this](Gtk::Widget& content) {
         for (const auto& controller : windowControllers_) {
             if (&controller->rootWidget() == &content) controller->windowWillClose();

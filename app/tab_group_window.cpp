@@ -4,7 +4,7 @@
 
 namespace quendra {
 
-TabGroupWindow::TabGroupWindow(Gtk::Application& application)
+TabGroupWindow::TabGroupWindow(const Glib::RefPtr<Gtk::Application>& application)
     : Gtk::ApplicationWindow(application),
       tabView_(ADW_TAB_VIEW(adw_tab_view_new())),
       tabBar_(ADW_TAB_BAR(adw_tab_bar_new())) {

@@ -11,7 +11,7 @@ namespace quendra {
 // window controller's root widget.
 class TabGroupWindow : public Gtk::ApplicationWindow {
 public:
-    explicit TabGroupWindow(Gtk::Application& application);
+    explicit TabGroupWindow(const Glib::RefPtr<Gtk::Application>& application);
     ~TabGroupWindow() override;
 
     // Adds the page after `after` (or at the end) and selects it when asked.
