@@ -7,8 +7,4 @@ bash scripts/setup.sh
 cmake -S . -B build/app -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/app -j "$(nproc)"
 
-if [ ! -x build/app/app/quendra-desktop ]; then
-    echo "Built the core library and its tools; the desktop window is not part of this build yet."
-    exit 0
-fi
 exec build/app/app/quendra-desktop "$@"
