@@ -15,13 +15,14 @@ using CredentialLoadResult = std::variant<std::optional<StoredCredentials>, Keyc
 
 // The one saved Quick Sign-In login. Every call is synchronous and made on the main thread.
 class CredentialStoring {
-public:
+  public:
     virtual ~CredentialStoring() = default;
 
     // Replaces the saved login with this one, stamped with the current time. Fails with
     // encodingFailed when the trimmed e-mail or the password is empty, leaving any saved
     // login alone. Answers the error, or nothing on success.
-    [[nodiscard]] virtual std::optional<KeychainStoreError> save(std::string_view email, std::string_view password) = 0;
+    [[nodiscard]] virtual std::optional<KeychainStoreError> save(std::string_view email,
+                                                                 std::string_view password) = 0;
     // Reads the secret; an unreadable item fails with decodingFailed.
     virtual CredentialLoadResult load() const = 0;
     // The saved e-mail from the item's non-secret description, without touching the

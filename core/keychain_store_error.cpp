@@ -2,14 +2,16 @@
 
 namespace quendra {
 
-KeychainStoreError KeychainStoreError::osStatus(std::int32_t status, std::optional<std::string> platformMessage) {
+KeychainStoreError KeychainStoreError::osStatus(std::int32_t status,
+                                                std::optional<std::string> platformMessage) {
     return {Kind::osStatus, status, std::move(platformMessage)};
 }
 
 std::string KeychainStoreError::text() const {
     switch (kind) {
         case Kind::osStatus:
-            if (platformMessage && !platformMessage->empty()) return "Apple Keychain error: " + *platformMessage;
+            if (platformMessage && !platformMessage->empty())
+                return "Apple Keychain error: " + *platformMessage;
             return "OSStatus " + std::to_string(status);
         case Kind::encodingFailed:
             return "Could not encode login details for Apple Keychain.";

@@ -10,7 +10,8 @@ namespace quendra {
 struct KeychainStoreError {
     enum class Kind { osStatus, encodingFailed, decodingFailed };
 
-    static KeychainStoreError osStatus(std::int32_t status, std::optional<std::string> platformMessage = std::nullopt);
+    static KeychainStoreError osStatus(std::int32_t status,
+                                       std::optional<std::string> platformMessage = std::nullopt);
     static KeychainStoreError encodingFailed() { return {Kind::encodingFailed, 0, std::nullopt}; }
     static KeychainStoreError decodingFailed() { return {Kind::decodingFailed, 0, std::nullopt}; }
 

@@ -1,7 +1,5 @@
 #include "core/stored_credentials.hpp"
 
-#include <cmath>
-
 #include <nlohmann/json.hpp>
 
 #include "core/unicode_text.hpp"
@@ -20,15 +18,17 @@ std::optional<Clock::time_point> timeSinceReferenceDate(double seconds) {
     // A damaged item may hold any number; one the clock cannot represent is unreadable
     // rather than an overflow. The second of headroom absorbs rounding at the limits.
     const double lowest = Seconds(Clock::duration::min()).count() + 1;
-    const double highest = Seconds(Clock::duration::max() - referenceDate.time_since_epoch()).count() - 1;
-    if (!std::isfinite(seconds) || seconds < lowest || seconds > highest) return std::nullopt;
+    const double highest =
+        Seconds(Clock::duration::max() - referenceDate.time_since_epoch()).count() - 1;
+    if (!(seconds >= lowest && seconds <= highest)) return std::nullopt;  // NaN fails too
     // Rounded relative to the reference date, where the stored number is exact.
     return referenceDate + std::chrono::round<Clock::duration>(Seconds(seconds));
 }
 
 }  // namespace
 
-std::optional<StoredCredentials> StoredCredentials::forSaving(std::string_view email, std::string password,
+std::optional<StoredCredentials> StoredCredentials::forSaving(std::string_view email,
+                                                              std::string password,
                                                               Clock::time_point at) {
     const std::string_view trimmed = unicode_text::trimWhitespaceAndNewlines(email);
     if (trimmed.empty() || password.empty()) return std::nullopt;
@@ -54,8 +54,8 @@ std::optional<StoredCredentials> StoredCredentials::fromJson(std::string_view te
     const auto email = object.find("email");
     const auto password = object.find("password");
     const auto updatedAt = object.find("updatedAt");
-    if (email == object.end() || !email->is_string() || password == object.end() || !password->is_string() ||
-        updatedAt == object.end() || !updatedAt->is_number()) {
+    if (email == object.end() || !email->is_string() || password == object.end() ||
+        !password->is_string() || updatedAt == object.end() || !updatedAt->is_number()) {
         return std::nullopt;
     }
     const auto at = timeSinceReferenceDate(updatedAt->get<double>());

@@ -11,7 +11,7 @@ namespace quendra {
 // An in-memory secret store item: the e-mail in a readable description and the login as
 // JSON secret data, so tests can damage either part or make the store fail.
 class FakeCredentialStore final : public CredentialStoring {
-public:
+  public:
     struct Item {
         std::string description;
         std::string secret;
@@ -24,9 +24,9 @@ public:
     std::optional<KeychainStoreError> removeError;
     // The time a save stamps on the record.
     std::chrono::system_clock::time_point now{};
-    mutable int loadCount = 0;
 
-    std::optional<KeychainStoreError> save(std::string_view email, std::string_view password) override {
+    std::optional<KeychainStoreError> save(std::string_view email,
+                                           std::string_view password) override {
         const auto record = StoredCredentials::forSaving(email, std::string(password), now);
         const auto json = record ? record->toJson() : std::nullopt;
         if (!json) return KeychainStoreError::encodingFailed();
@@ -38,7 +38,6 @@ public:
     }
 
     CredentialLoadResult load() const override {
-        ++loadCount;
         if (loadError) return *loadError;
         if (!item) return std::nullopt;
         if (auto record = StoredCredentials::fromJson(item->secret)) return record;

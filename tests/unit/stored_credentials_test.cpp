@@ -15,9 +15,12 @@ using namespace std::chrono;
 constexpr system_clock::time_point referenceDate{sys_days{year{2001} / 1 / 1}};
 
 TEST(StoredCredentialsTest, JsonHoldsExactlyTheThreeFieldsWithSecondsSince2001) {
-    const StoredCredentials record{"ada@example.com", "p\"w\\ ö", referenceDate + days{1} + milliseconds{500}};
+    const StoredCredentials record{"ada@example.com", "p\"w\\ ö",
+                                   referenceDate + days{1} + milliseconds{500}};
     const auto json = nlohmann::json::parse(*record.toJson());
-    EXPECT_EQ(json, (nlohmann::json{{"email", "ada@example.com"}, {"password", "p\"w\\ ö"}, {"updatedAt", 86400.5}}));
+    EXPECT_EQ(json,
+              (nlohmann::json{
+                  {"email", "ada@example.com"}, {"password", "p\"w\\ ö"}, {"updatedAt", 86400.5}}));
     ASSERT_TRUE(json["updatedAt"].is_number_float());
 
     const StoredCredentials before1970{"a@b", "pw", system_clock::time_point{} - seconds{5}};
@@ -25,12 +28,14 @@ TEST(StoredCredentialsTest, JsonHoldsExactlyTheThreeFieldsWithSecondsSince2001) 
 }
 
 TEST(StoredCredentialsTest, RoundTripsThroughJson) {
-    const StoredCredentials record{"ada@example.com", " pass word ", referenceDate + seconds{737'000'000} + milliseconds{250}};
+    const StoredCredentials record{"ada@example.com", " pass word ",
+                                   referenceDate + seconds{737'000'000} + milliseconds{250}};
     EXPECT_EQ(StoredCredentials::fromJson(*record.toJson()), record);
 }
 
 TEST(StoredCredentialsTest, ReadsAnyKeyOrderIntegerDatesAndIgnoresUnknownKeys) {
-    const auto record = StoredCredentials::fromJson(R"({"updatedAt": 60, "extra": [1], "password": "pw", "email": "a@b"})");
+    const auto record = StoredCredentials::fromJson(
+        R"({"updatedAt": 60, "extra": [1], "password": "pw", "email": "a@b"})");
     ASSERT_TRUE(record);
     EXPECT_EQ(*record, (StoredCredentials{"a@b", "pw", referenceDate + seconds{60}}));
 }
@@ -72,16 +77,21 @@ TEST(StoredCredentialsTest, TextJsonCannotCarryDoesNotEncode) {
 }
 
 TEST(KeychainStoreErrorTest, Texts) {
-    EXPECT_EQ(KeychainStoreError::osStatus(-25293, "The user name or passphrase you entered is not correct.").text(),
+    EXPECT_EQ(KeychainStoreError::osStatus(
+                  -25293, "The user name or passphrase you entered is not correct.")
+                  .text(),
               "Apple Keychain error: The user name or passphrase you entered is not correct.");
     EXPECT_EQ(KeychainStoreError::osStatus(-67671).text(), "OSStatus -67671");
     EXPECT_EQ(KeychainStoreError::osStatus(4, "").text(), "OSStatus 4");
-    EXPECT_EQ(KeychainStoreError::encodingFailed().text(), "Could not encode login details for Apple Keychain.");
-    EXPECT_EQ(KeychainStoreError::decodingFailed().text(), "Saved login details in Apple Keychain could not be read.");
+    EXPECT_EQ(KeychainStoreError::encodingFailed().text(),
+              "Could not encode login details for Apple Keychain.");
+    EXPECT_EQ(KeychainStoreError::decodingFailed().text(),
+              "Saved login details in Apple Keychain could not be read.");
 }
 
 TEST(KeychainStoreErrorTest, EqualityComparesCaseAndStatusOnly) {
-    EXPECT_EQ(KeychainStoreError::osStatus(-1, "one text"), KeychainStoreError::osStatus(-1, "another"));
+    EXPECT_EQ(KeychainStoreError::osStatus(-1, "one text"),
+              KeychainStoreError::osStatus(-1, "another"));
     EXPECT_NE(KeychainStoreError::osStatus(-1), KeychainStoreError::osStatus(-2));
     EXPECT_NE(KeychainStoreError::encodingFailed(), KeychainStoreError::decodingFailed());
 }

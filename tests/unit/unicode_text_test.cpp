@@ -15,7 +15,8 @@ TEST(UnicodeTextTest, TrimsUnicodeWhiteSpaceAndLineBreaksAtBothEndsOnly) {
         {"\u200bada\u200b", "\u200bada\u200b"},  // zero-width space is not white space
         {" \xff ", "\xff"},
     };
-    for (const auto& [text, trimmed] : cases) EXPECT_EQ(unicode_text::trimWhitespaceAndNewlines(text), trimmed) << text;
+    for (const auto& [text, trimmed] : cases)
+        EXPECT_EQ(unicode_text::trimWhitespaceAndNewlines(text), trimmed) << text;
 }
 
 TEST(UnicodeTextTest, LowercasesAndComparesBeyondAscii) {
