@@ -10,9 +10,9 @@ KeychainStoreError KeychainStoreError::osStatus(std::int32_t status,
 std::string KeychainStoreError::text() const {
     switch (kind) {
         case Kind::osStatus:
-            if (platformMessage && !platformMessage->empty())
-                return "Apple Keychain error: " + *platformMessage;
-            return "OSStatus " + std::to_string(status);
+            return "Apple Keychain error: " + (platformMessage && !platformMessage->empty()
+                                                   ? *platformMessage
+                                                   : "OSStatus " + std::to_string(status));
         case Kind::encodingFailed:
             return "Could not encode login details for Apple Keychain.";
         case Kind::decodingFailed:

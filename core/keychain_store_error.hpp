@@ -19,7 +19,7 @@ struct KeychainStoreError {
 
     Kind kind;
     // For osStatus: the secret store's status code, and its own description of that code
-    // when it has one (absent or empty: the code alone is shown).
+    // when it has one (absent or empty: the code is shown instead).
     std::int32_t status;
     std::optional<std::string> platformMessage;
 

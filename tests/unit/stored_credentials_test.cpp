@@ -81,8 +81,8 @@ TEST(KeychainStoreErrorTest, Texts) {
                   -25293, "The user name or passphrase you entered is not correct.")
                   .text(),
               "Apple Keychain error: The user name or passphrase you entered is not correct.");
-    EXPECT_EQ(KeychainStoreError::osStatus(-67671).text(), "OSStatus -67671");
-    EXPECT_EQ(KeychainStoreError::osStatus(4, "").text(), "OSStatus 4");
+    EXPECT_EQ(KeychainStoreError::osStatus(-67671).text(), "Apple Keychain error: OSStatus -67671");
+    EXPECT_EQ(KeychainStoreError::osStatus(4, "").text(), "Apple Keychain error: OSStatus 4");
     EXPECT_EQ(KeychainStoreError::encodingFailed().text(),
               "Could not encode login details for Apple Keychain.");
     EXPECT_EQ(KeychainStoreError::decodingFailed().text(),
