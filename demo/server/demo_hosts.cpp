@@ -1,5 +1,7 @@
 #include "demo_hosts.hpp"
 
+#include <algorithm>
+
 namespace quendra::demo {
 
 namespace {
@@ -18,7 +20,7 @@ constexpr std::array<SiteInfo, 3> siteTable{{
 }};
 
 const SiteInfo& infoFor(DemoSite site) {
-    return siteTable[static_cast<std::size_t>(site)];
+    return *std::ranges::find(siteTable, site, &SiteInfo::site);
 }
 
 }  // namespace

@@ -3,10 +3,8 @@
 // all on one port. Prints "listening on ..." once ready; stops on SIGTERM or SIGINT.
 
 #include <glib-unix.h>
-#include <unistd.h>
 
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <string>

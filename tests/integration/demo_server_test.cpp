@@ -2,7 +2,6 @@
 // free port, asked over HTTP on each of its three loopback addresses.
 
 #include <gio/gio.h>
-#include <glib/gstdio.h>
 #include <gtest/gtest.h>
 #include <libsoup/soup.h>
 #include <poll.h>
@@ -34,6 +33,12 @@ using namespace std::chrono_literals;
 constexpr const char* appHost = "127.0.0.1";
 constexpr const char* idpHost = "127.0.0.2";
 constexpr const char* foreignHost = "127.0.0.3";
+
+// A log entry's text field, or "" when it is missing or not text.
+std::string textField(const json& entry, const char* key) {
+    const auto found = entry.find(key);
+    return found != entry.end() && found->is_string() ? found->get<std::string>() : "";
+}
 
 class TempDir {
 public:
@@ -119,7 +124,7 @@ public:
 
     std::optional<json> logEntryFor(const std::string& path) const {
         for (const auto& entry : logEntries()) {
-            if (entry.is_object() && entry.value("path", "") == path) return entry;
+            if (textField(entry, "path") == path) return entry;
         }
         return std::nullopt;
     }
@@ -405,8 +410,8 @@ TEST_F(DemoServerTest, LogsEachRequestWithoutSecrets) {
 
     const auto signIn = [&] {
         for (const auto& entry : server_->logEntries()) {
-            if (entry.value("host", "") == idpHost &&
-                entry.value("query", json()) == "autoclose=2000")
+            if (textField(entry, "host") == idpHost &&
+                textField(entry, "query") == "autoclose=2000")
                 return entry;
         }
         return json();
@@ -442,7 +447,7 @@ TEST_F(DemoServerTest, RefusedRequestsAreLoggedToo) {
     rawRequest(server_->port(), "/..%2f..%2flog-check-refused");
     const auto entries = server_->logEntries();
     const bool logged = std::any_of(entries.begin(), entries.end(), [](const json& entry) {
-        return entry.value("path", "").find("log-check-refused") != std::string::npos;
+        return textField(entry, "path").find("log-check-refused") != std::string::npos;
     });
     EXPECT_TRUE(logged) << server_->logText();
 }
