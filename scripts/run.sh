@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Builds the application and opens it on the bundled demo of the web application.
+# Builds the application and opens it on the bundled demo of the web application,
+# whose server runs for as long as the app does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
-cmake -S . -B build/app -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build/app -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDRA_BUILD_TESTS=OFF \
+    -DQUENDRA_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build build/app -j "$(nproc)"
 
-exec build/app/app/quendra-desktop "$@"
+build/app/demo/quendra-demo-server &
+server=$!
+trap 'kill "$server" 2>/dev/null || true' EXIT
+build/app/app/quendra-desktop "$@"
