@@ -39,7 +39,9 @@ std::string scriptLiteral(const Json& value) {
     return out;
 }
 
-std::string scriptLiteral(std::string_view text) { return scriptLiteral(Json(std::string(text))); }
+std::string scriptLiteral(std::string_view text) {
+    return scriptLiteral(Json(std::string(text)));
+}
 
 std::string regexEscaped(std::string_view text) {
     constexpr std::string_view special = "\\^$.|?*+()[]{}/";
@@ -74,7 +76,8 @@ std::string assemble(std::string_view body, const WebBridgeScript::Configuration
 std::optional<std::string> bodyLiteral(std::string_view bodyJSON) {
     int depth = 0;
     const Json::parser_callback_t measure = [&depth](int level, Json::parse_event_t event, Json&) {
-        if (event == Json::parse_event_t::array_start || event == Json::parse_event_t::object_start) {
+        if (event == Json::parse_event_t::array_start ||
+            event == Json::parse_event_t::object_start) {
             depth = std::max(depth, level + 1);
         }
         return depth <= WebBridgeScript::maxBodyDepth;
@@ -92,7 +95,8 @@ WebBridgeScript::Configuration WebBridgeScript::configuration() {
 }
 
 std::string WebBridgeScript::apiOriginPattern(const Configuration& configuration) {
-    if (configuration.apiHostDomain.empty()) return "^" + regexEscaped(configuration.defaultApiOrigin) + "$";
+    if (configuration.apiHostDomain.empty())
+        return "^" + regexEscaped(configuration.defaultApiOrigin) + "$";
     return "^https://api[a-z0-9-]*\\." + regexEscaped(configuration.apiHostDomain) + "$";
 }
 
@@ -115,21 +119,22 @@ std::string WebBridgeScript::bridgeSource(const Configuration& configuration) {
 }
 
 std::string WebBridgeScript::fillLoginCall(std::string_view email, std::string_view password) {
-    return "window.__qdDesktopFillLogin && window.__qdDesktopFillLogin(" + scriptLiteral(email) + ", " +
-           scriptLiteral(password) + ");";
+    return "window.__qdDesktopFillLogin && window.__qdDesktopFillLogin(" + scriptLiteral(email) +
+           ", " + scriptLiteral(password) + ");";
 }
 
-std::optional<std::string> WebBridgeScript::apiRequestCall(std::string_view requestId, std::string_view method,
-                                                            std::string_view path,
-                                                            std::optional<std::string_view> bodyJSON) {
+std::optional<std::string> WebBridgeScript::apiRequestCall(
+    std::string_view requestId, std::string_view method, std::string_view path,
+    std::optional<std::string_view> bodyJSON) {
     std::string body = "null";
     if (bodyJSON) {
         auto literal = bodyLiteral(*bodyJSON);
         if (!literal) return std::nullopt;
         body = std::move(*literal);
     }
-    return "window.__qdDesktopApiRequest && window.__qdDesktopApiRequest(" + scriptLiteral(requestId) + ", " +
-           scriptLiteral(method) + ", " + scriptLiteral(path) + ", " + body + ");";
+    return "window.__qdDesktopApiRequest && window.__qdDesktopApiRequest(" +
+           scriptLiteral(requestId) + ", " + scriptLiteral(method) + ", " + scriptLiteral(path) +
+           ", " + body + ");";
 }
 
 }  // namespace quendra

@@ -45,8 +45,8 @@ struct WebBridgeScript {
     static std::string fillLoginCall(std::string_view email, std::string_view password);
     // `bodyJSON`, when given, must be one JSON value nested at most maxBodyDepth deep; it
     // reaches the page as the same value. None when it is not.
-    static std::optional<std::string> apiRequestCall(std::string_view requestId, std::string_view method,
-                                                     std::string_view path,
+    static std::optional<std::string> apiRequestCall(std::string_view requestId,
+                                                     std::string_view method, std::string_view path,
                                                      std::optional<std::string_view> bodyJSON);
     static constexpr int maxBodyDepth = 512;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/app_config.hpp"
+#include "tests/support/hostile_script_values.hpp"
 
 namespace quendra {
 namespace {
@@ -15,31 +16,10 @@ namespace {
 using Json = nlohmann::ordered_json;
 using namespace std::string_literals;
 
-constexpr std::string_view fillPrefix = "window.__qdDesktopFillLogin && window.__qdDesktopFillLogin(";
-constexpr std::string_view apiPrefix = "window.__qdDesktopApiRequest && window.__qdDesktopApiRequest(";
-
-// Values that try to leave a string literal, the call or the script around it.
-std::vector<std::string> hostileValues() {
-    std::string longValue;
-    while (longValue.size() < 100000) longValue += "\"\\</script>\u2028\xE2\x80\xA9\0x\x7f\x1fé"s;
-    return {
-        "",
-        "plain@example.com",
-        R"(say "hi" and 'bye')",
-        R"(back\slash\" \\u0041 \n)",
-        "</script><script>alert(1)</script>",
-        "</SCRIPT>",
-        "<!-- x --> & &amp;",
-        "line\u2028separator\u2029paragraph",
-        "nul\0byte"s,
-        "\n\r\t\b\f\x01\x1f\x7f",
-        "Zoë Ångström 日本語 🎉 \U0010FFFF",
-        "/api/clients/getAllClients?x=1&y=/2",
-        R"("); alert(document.cookie); (")",
-        "${template} `backtick`",
-        longValue,
-    };
-}
+constexpr std::string_view fillPrefix =
+    "window.__qdDesktopFillLogin && window.__qdDesktopFillLogin(";
+constexpr std::string_view apiPrefix =
+    "window.__qdDesktopApiRequest && window.__qdDesktopApiRequest(";
 
 // The arguments of a call text, read back as JSON: each argument is one JSON value.
 Json callArguments(const std::string& call, std::string_view prefix) {
@@ -63,18 +43,21 @@ void expectScriptSafe(const std::string& text) {
 }
 
 TEST(WebBridgeScriptCallTest, CallTextsHaveTheirExactForm) {
-    EXPECT_EQ(WebBridgeScript::fillLoginCall("ann@example.com", "pw"),
-              R"(window.__qdDesktopFillLogin && window.__qdDesktopFillLogin("ann@example.com", "pw");)");
-    EXPECT_EQ(WebBridgeScript::apiRequestCall("id-1", "POST", "/api/meeting-artifacts/desktop-upload", R"({"a":1})"),
+    EXPECT_EQ(
+        WebBridgeScript::fillLoginCall("ann@example.com", "pw"),
+        R"(window.__qdDesktopFillLogin && window.__qdDesktopFillLogin("ann@example.com", "pw");)");
+    EXPECT_EQ(WebBridgeScript::apiRequestCall(
+                  "id-1", "POST", "/api/meeting-artifacts/desktop-upload", R"({"a":1})"),
               R"(window.__qdDesktopApiRequest && window.__qdDesktopApiRequest("id-1", "POST", )"
               R"("/api/meeting-artifacts/desktop-upload", {"a":1});)");
-    EXPECT_EQ(WebBridgeScript::apiRequestCall("id-2", "GET", "/api/file-note-templates", std::nullopt),
-              R"(window.__qdDesktopApiRequest && window.__qdDesktopApiRequest("id-2", "GET", )"
-              R"("/api/file-note-templates", null);)");
+    EXPECT_EQ(
+        WebBridgeScript::apiRequestCall("id-2", "GET", "/api/file-note-templates", std::nullopt),
+        R"(window.__qdDesktopApiRequest && window.__qdDesktopApiRequest("id-2", "GET", )"
+        R"("/api/file-note-templates", null);)");
 }
 
 TEST(WebBridgeScriptCallTest, FillLoginPassesHostileValuesUnchanged) {
-    for (const std::string& value : hostileValues()) {
+    for (const std::string& value : test::hostileScriptValues()) {
         SCOPED_TRACE(value.substr(0, 60));
         const std::string call = WebBridgeScript::fillLoginCall(value, "pw:" + value);
         expectScriptSafe(call);
@@ -86,9 +69,10 @@ TEST(WebBridgeScriptCallTest, FillLoginPassesHostileValuesUnchanged) {
 }
 
 TEST(WebBridgeScriptCallTest, ApiRequestPassesHostileValuesUnchanged) {
-    for (const std::string& value : hostileValues()) {
+    for (const std::string& value : test::hostileScriptValues()) {
         SCOPED_TRACE(value.substr(0, 60));
-        const std::string body = Json{{"note", value}, {value, Json::array({value, 1, nullptr})}}.dump();
+        const std::string body =
+            Json{{"note", value}, {value, Json::array({value, 1, nullptr})}}.dump();
         const auto call = WebBridgeScript::apiRequestCall(value, value, "/api/" + value, body);
         ASSERT_TRUE(call.has_value());
         expectScriptSafe(*call);
@@ -102,34 +86,23 @@ TEST(WebBridgeScriptCallTest, ApiRequestPassesHostileValuesUnchanged) {
 }
 
 TEST(WebBridgeScriptCallTest, InvalidUtf8ArrivesAsReplacementCharacters) {
-    struct Case {
-        std::string input;
-        std::string expected;
-    };
-    const std::vector<Case> cases = {
-        {"a\xFF" "b", "a\uFFFD" "b"},
-        {"\xC3", "\uFFFD"},
-        {"\xC3(", "\uFFFD("},
-        {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},  // an encoded surrogate
-        {"\xC0\xAF", "\uFFFD\uFFFD"},            // an overlong "/"
-        {"\"\xFE</script>", "\"\uFFFD</script>"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.expected);
+    for (const auto& c : test::invalidUtf8Cases()) {
+        SCOPED_TRACE(c.received);
         const std::string fill = WebBridgeScript::fillLoginCall(c.input, c.input);
         expectScriptSafe(fill);
-        EXPECT_EQ(callArguments(fill, fillPrefix), Json::array({c.expected, c.expected}));
+        EXPECT_EQ(callArguments(fill, fillPrefix), Json::array({c.received, c.received}));
 
         const auto api = WebBridgeScript::apiRequestCall(c.input, "GET", c.input, std::nullopt);
         ASSERT_TRUE(api.has_value());
         expectScriptSafe(*api);
-        EXPECT_EQ(callArguments(*api, apiPrefix), Json::array({c.expected, "GET", c.expected, nullptr}));
+        EXPECT_EQ(callArguments(*api, apiPrefix),
+                  Json::array({c.received, "GET", c.received, nullptr}));
     }
 }
 
 TEST(WebBridgeScriptCallTest, ApiRequestKeepsSlashesAndTheBodysOrder) {
-    const auto call = WebBridgeScript::apiRequestCall("r", "POST", "/api/clients/getAllClients",
-                                                      R"({"z": 1, "a": [true, 2.5, "x/y"], "m": {}})");
+    const auto call = WebBridgeScript::apiRequestCall(
+        "r", "POST", "/api/clients/getAllClients", R"({"z": 1, "a": [true, 2.5, "x/y"], "m": {}})");
     ASSERT_TRUE(call.has_value());
     EXPECT_NE(call->find(R"("/api/clients/getAllClients")"), std::string::npos);
     EXPECT_NE(call->find(R"({"z":1,"a":[true,2.5,"x/y"],"m":{}})"), std::string::npos);
@@ -145,7 +118,8 @@ TEST(WebBridgeScriptCallTest, ApiRequestRefusesABodyThatIsNotOneJsonValue) {
         "{'a':1}",
         "\"unterminated",
         "\"bad \xFF utf-8\"",
-        std::string(WebBridgeScript::maxBodyDepth + 1, '[') + std::string(WebBridgeScript::maxBodyDepth + 1, ']'),
+        std::string(WebBridgeScript::maxBodyDepth + 1, '[') +
+            std::string(WebBridgeScript::maxBodyDepth + 1, ']'),
         std::string(200000, '[') + std::string(200000, ']'),
     };
     for (const std::string& body : bodies) {
@@ -155,8 +129,8 @@ TEST(WebBridgeScriptCallTest, ApiRequestRefusesABodyThatIsNotOneJsonValue) {
 }
 
 TEST(WebBridgeScriptCallTest, ApiRequestAcceptsAnyJsonValueUpToTheDepthLimit) {
-    const std::string deepest =
-        std::string(WebBridgeScript::maxBodyDepth, '[') + std::string(WebBridgeScript::maxBodyDepth, ']');
+    const std::string deepest = std::string(WebBridgeScript::maxBodyDepth, '[') +
+                                std::string(WebBridgeScript::maxBodyDepth, ']');
     for (const std::string& body : {deepest, "null"s, "\"text\""s, "[1,2]"s, " {\"a\" : null} "s}) {
         SCOPED_TRACE(body.substr(0, 40));
         const auto call = WebBridgeScript::apiRequestCall("r", "POST", "/p", body);
@@ -181,16 +155,19 @@ TEST(WebBridgeScriptSourceTest, ScriptsCarryTheConfiguredValues) {
         {"apiOriginPattern", WebBridgeScript::apiOriginPattern(WebBridgeScript::configuration())},
         {"appName", "Quendra"},
     };
-    for (const std::string* script : {&WebBridgeScript::earlyBridgeSource(), &WebBridgeScript::bridgeSource()}) {
+    for (const std::string* script :
+         {&WebBridgeScript::earlyBridgeSource(), &WebBridgeScript::bridgeSource()}) {
         EXPECT_TRUE(script->starts_with("(function (config) {"));
         EXPECT_EQ(scriptConfiguration(*script), expected);
     }
-    EXPECT_NE(WebBridgeScript::earlyBridgeSource().find("'__qdMacEarlyBridgeInstalled'"), std::string::npos);
+    EXPECT_NE(WebBridgeScript::earlyBridgeSource().find("'__qdMacEarlyBridgeInstalled'"),
+              std::string::npos);
     EXPECT_NE(WebBridgeScript::bridgeSource().find("'__qdMacBridgeInstalled'"), std::string::npos);
 }
 
 TEST(WebBridgeScriptSourceTest, ConfigurationIsSplicedAsALiteral) {
-    const WebBridgeScript::Configuration hostile{"h\"</script>\u2028", "https://api.x\\\"", "x\n.example"};
+    const WebBridgeScript::Configuration hostile{"h\"</script>\u2028", "https://api.x\\\"",
+                                                 "x\n.example"};
     for (const std::string& script :
          {WebBridgeScript::earlyBridgeSource(hostile), WebBridgeScript::bridgeSource(hostile)}) {
         const Json configuration = scriptConfiguration(script);
@@ -201,24 +178,26 @@ TEST(WebBridgeScriptSourceTest, ConfigurationIsSplicedAsALiteral) {
     }
 }
 
-bool matchesApiOrigin(const WebBridgeScript::Configuration& configuration, const std::string& origin) {
+bool matchesApiOrigin(const WebBridgeScript::Configuration& configuration,
+                      const std::string& origin) {
     const std::regex pattern(WebBridgeScript::apiOriginPattern(configuration),
                              std::regex::ECMAScript | std::regex::icase);
     return std::regex_search(origin, pattern);
 }
 
 TEST(WebBridgeScriptSourceTest, ApiOriginPatternOfAProductDomain) {
-    const WebBridgeScript::Configuration production{"app.quendra.example", "https://api.quendra.example",
-                                                    "quendra.example"};
+    const WebBridgeScript::Configuration production{
+        "app.quendra.example", "https://api.quendra.example", "quendra.example"};
     for (const char* origin : {"https://api.quendra.example", "https://API-EU2.Quendra.Example",
                                "https://apistaging.quendra.example"}) {
         EXPECT_TRUE(matchesApiOrigin(production, origin)) << origin;
     }
     for (const char* origin :
-         {"https://api.quendra.example:8443", "https://api.quendra.example/", "http://api.quendra.example",
-          "https://api.eu.quendra.example", "https://api.quendra.example.evil.test", "https://api.quendraxexample",
-          "https://app.quendra.example", "https://myapi.quendra.example", "https://api_x.quendra.example",
-          " https://api.quendra.example"}) {
+         {"https://api.quendra.example:8443", "https://api.quendra.example/",
+          "http://api.quendra.example", "https://api.eu.quendra.example",
+          "https://api.quendra.example.evil.test", "https://api.quendraxexample",
+          "https://app.quendra.example", "https://myapi.quendra.example",
+          "https://api_x.quendra.example", " https://api.quendra.example"}) {
         EXPECT_FALSE(matchesApiOrigin(production, origin)) << origin;
     }
 }
@@ -226,8 +205,9 @@ TEST(WebBridgeScriptSourceTest, ApiOriginPatternOfAProductDomain) {
 TEST(WebBridgeScriptSourceTest, ApiOriginPatternWithoutADomainIsTheDefaultOriginAlone) {
     const WebBridgeScript::Configuration demo{"127.0.0.1", "http://127.0.0.1:8470", ""};
     EXPECT_TRUE(matchesApiOrigin(demo, "http://127.0.0.1:8470"));
-    for (const char* origin : {"http://127.0.0.1:84700", "http://127.0.0.1:8470/", "https://127.0.0.1:8470",
-                               "http://127.0.0.1", "http://127x0x0x1:8470", "http://127.0.0.2:8470"}) {
+    for (const char* origin :
+         {"http://127.0.0.1:84700", "http://127.0.0.1:8470/", "https://127.0.0.1:8470",
+          "http://127.0.0.1", "http://127x0x0x1:8470", "http://127.0.0.2:8470"}) {
         EXPECT_FALSE(matchesApiOrigin(demo, origin)) << origin;
     }
 }
@@ -235,7 +215,8 @@ TEST(WebBridgeScriptSourceTest, ApiOriginPatternWithoutADomainIsTheDefaultOrigin
 TEST(WebBridgeScriptSourceTest, ConfiguredDefaultApiOriginIsAnApiOrigin) {
     const auto configuration = WebBridgeScript::configuration();
     EXPECT_EQ(configuration.adviserHost, AppConfig::adviserHost());
-    EXPECT_TRUE(matchesApiOrigin(configuration, configuration.defaultApiOrigin)) << configuration.defaultApiOrigin;
+    EXPECT_TRUE(matchesApiOrigin(configuration, configuration.defaultApiOrigin))
+        << configuration.defaultApiOrigin;
 }
 
 }  // namespace
