@@ -60,7 +60,11 @@ class JsEngine {
                                      JSC_CHECK_SYNTAX_MODE_SCRIPT, "bridge.js", 1, &raw);
         GObjectPtr<JSCException> exception(raw);
         if (result == JSC_CHECK_SYNTAX_RESULT_SUCCESS) return {};
-        return exception ? jsc_exception_report(exception.get()) : "syntax check failed";
+        if (!exception) return "syntax check failed";
+        char* report = jsc_exception_report(exception.get());
+        std::string text(report);
+        g_free(report);
+        return text;
     }
 
   private:
