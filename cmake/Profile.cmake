@@ -40,7 +40,12 @@ elseif(QUENDRA_PROFILE STREQUAL "production")
     endif()
   endforeach()
   string(TOLOWER "${QUENDRA_ADVISER_HOST}" QUENDRA_ADVISER_HOST)
-  string(REGEX REPLACE "^[^.]+\\." "" _app_domain "${QUENDRA_ADVISER_HOST}")
+  # The host without its first label. (REGEX REPLACE would strip every label: CMake
+  # re-anchors "^" after each match.)
+  if(NOT QUENDRA_ADVISER_HOST MATCHES "^[^.]+\\.(.+\\..+)$")
+    message(FATAL_ERROR "QUENDRA_ADVISER_HOST must be a host under the product's domain")
+  endif()
+  set(_app_domain "${CMAKE_MATCH_1}")
   set(QUENDRA_ADVISER_ORIGIN "https://${QUENDRA_ADVISER_HOST}")
   set(QUENDRA_DOWNLOADS_ORIGIN "https://${QUENDRA_DOWNLOADS_HOST}")
   # API hosts are "api…" hosts under the product's own domain.
