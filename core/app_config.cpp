@@ -53,6 +53,13 @@ const Url& AppConfig::adviserOrigin() {
     return url;
 }
 
+const Url& AppConfig::apiOrigin() {
+    static const Url url = parseConfigured(build_config::apiOrigin);
+    return url;
+}
+
+std::string_view AppConfig::apiHostDomain() { return build_config::apiHostDomain; }
+
 std::span<const std::string_view> AppConfig::internalHostSuffixes() {
     static constexpr auto list = views(build_config::internalHostSuffixes);
     return list;

@@ -27,6 +27,12 @@ struct AppConfig {
 
     static std::string_view adviserHost();
     static const Url& adviserOrigin();
+    // Where the page bridge sends API requests until the page's own traffic names another
+    // API origin.
+    static const Url& apiOrigin();
+    // The domain under which "api…" hosts (HTTPS, no port) count as API origins; empty when
+    // only apiOrigin itself does (the demo serves its API on its own loopback origin).
+    static std::string_view apiHostDomain();
     static std::span<const std::string_view> internalHostSuffixes();
     static std::span<const std::string_view> oauthPopupHostSuffixes();
     static constexpr std::string_view desktopUserAgent =

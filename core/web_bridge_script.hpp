@@ -1,0 +1,54 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quendra {
+
+// The two scripts injected into the web application's pages, and the script calls that
+// native code evaluates there. Every value placed in a script text is encoded as a
+// JavaScript literal that cannot end its argument or the script, whatever it contains.
+struct WebBridgeScript {
+    WebBridgeScript() = delete;
+
+    // The page reaches the handler as window.webkit.messageHandlers.quendra.
+    static constexpr std::string_view messageHandlerName = "quendra";
+    static constexpr std::string_view clearSelectionCall =
+        "window.getSelection && window.getSelection().removeAllRanges();";
+
+    // The deployment values fixed into both scripts.
+    struct Configuration {
+        // Only pages on this host (lower case) install the bridge.
+        std::string adviserHost;
+        // Where API requests go until the page's own traffic names another API origin.
+        std::string defaultApiOrigin;
+        // HTTPS "api…" hosts directly under this domain count as API origins; when empty,
+        // only defaultApiOrigin does.
+        std::string apiHostDomain;
+    };
+    // The values AppConfig holds.
+    static Configuration configuration();
+    // ECMAScript source of the expression, used case-insensitively, that a whole origin
+    // must match to count as an API origin.
+    static std::string apiOriginPattern(const Configuration& configuration);
+
+    // Injected at document start: bearer-token and API-origin watcher, API transport.
+    static const std::string& earlyBridgeSource();
+    static std::string earlyBridgeSource(const Configuration& configuration);
+    // Injected at document end: sign-in state, login capture and filler, print, blobs.
+    static const std::string& bridgeSource();
+    static std::string bridgeSource(const Configuration& configuration);
+
+    // Any value can be passed: invalid UTF-8 reaches the page as U+FFFD, every other value
+    // arrives unchanged.
+    static std::string fillLoginCall(std::string_view email, std::string_view password);
+    // `bodyJSON`, when given, must be one JSON value nested at most maxBodyDepth deep; it
+    // reaches the page as the same value. None when it is not.
+    static std::optional<std::string> apiRequestCall(std::string_view requestId,
+                                                     std::string_view method, std::string_view path,
+                                                     std::optional<std::string_view> bodyJSON);
+    static constexpr int maxBodyDepth = 512;
+};
+
+}  // namespace quendra
