@@ -86,8 +86,9 @@ std::string Url::pathExtension() const {
 }
 
 std::string Url::origin() const {
-    std::string result = scheme_ + "://" + host_;
-    if (port_) result += ":" + std::to_string(*port_);
+    std::string result;
+    result.append(scheme_).append("://").append(host_);
+    if (port_) result.append(":").append(std::to_string(*port_));
     return result;
 }
 
