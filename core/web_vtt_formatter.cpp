@@ -121,18 +121,15 @@ std::vector<MergedCue> mergedCues(const std::vector<TranscriptCue>& cues, double
     return merged;
 }
 
-// The cue text as one safe payload line: every line break (CR LF, LF or CR) becomes a
-// space, so no blank line can end the cue early; no "-->" is left to be read as a timing
-// line; "&" and "<" are escaped so text cannot open a tag or an entity.
+// The cue text as one safe payload line: every line break becomes a space, so no blank
+// line can end the cue early; no "-->" is left to be read as a timing line; "&" and "<" are
+// escaped so text cannot open a tag or an entity.
 std::string payloadText(std::string_view text) {
+    const std::string line = unicode_text::singleLine(text);
     std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            out += ' ';
-        } else if (c == '>' && out.ends_with("--")) {
+    out.reserve(line.size());
+    for (const char c : line) {
+        if (c == '>' && out.ends_with("--")) {
             // Any run of dashes before the arrowhead collapses to one, as "--->" would
             // otherwise turn into "-->" again.
             while (out.ends_with("--")) out.pop_back();
