@@ -15,7 +15,9 @@ constexpr std::array<Row, 2> rows{{
     {MeetingCaptureMode::inPerson, "inPerson", "In-Person (Mic Only)", "In-Person"},
 }};
 
-const Row& rowOf(MeetingCaptureMode mode) { return rows[static_cast<std::size_t>(mode)]; }
+const Row& rowOf(MeetingCaptureMode mode) {
+    return rows[static_cast<std::size_t>(mode)];
+}
 
 }  // namespace
 
@@ -26,8 +28,14 @@ std::optional<MeetingCaptureMode> fromRawValue(std::string_view raw) {
     return std::nullopt;
 }
 
-std::string_view rawValue(MeetingCaptureMode mode) { return rowOf(mode).raw; }
-std::string_view displayName(MeetingCaptureMode mode) { return rowOf(mode).displayName; }
-std::string_view shortName(MeetingCaptureMode mode) { return rowOf(mode).shortName; }
+std::string_view rawValue(MeetingCaptureMode mode) {
+    return rowOf(mode).raw;
+}
+std::string_view displayName(MeetingCaptureMode mode) {
+    return rowOf(mode).displayName;
+}
+std::string_view shortName(MeetingCaptureMode mode) {
+    return rowOf(mode).shortName;
+}
 
 }  // namespace quendra::meeting_capture_mode

@@ -12,7 +12,8 @@ enum class MeetingCaptureMode { onlineMeeting, inPerson };
 
 namespace meeting_capture_mode {
 
-inline constexpr std::array allCases{MeetingCaptureMode::onlineMeeting, MeetingCaptureMode::inPerson};
+inline constexpr std::array allCases{MeetingCaptureMode::onlineMeeting,
+                                     MeetingCaptureMode::inPerson};
 
 // Exactly one of the raw values, case-sensitive.
 std::optional<MeetingCaptureMode> fromRawValue(std::string_view raw);

@@ -24,7 +24,8 @@ std::string formatted(std::unique_ptr<icu::DateFormat> format, UErrorCode status
                       std::chrono::system_clock::time_point at, const DateLocale& where) {
     if (!format || U_FAILURE(status)) return {};
     if (!where.timeZone.empty())
-        format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(where.timeZone)));
+        format->adoptTimeZone(
+            icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(where.timeZone)));
     const UDate date = std::chrono::duration<double, std::milli>(at.time_since_epoch()).count();
     icu::UnicodeString text;
     format->format(date, text);
@@ -33,8 +34,8 @@ std::string formatted(std::unique_ptr<icu::DateFormat> format, UErrorCode status
 }
 
 std::string headerDate(std::chrono::system_clock::time_point at, const DateLocale& where) {
-    std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort, localeOf(where)));
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
+        icu::DateFormat::kMedium, icu::DateFormat::kShort, localeOf(where)));
     return formatted(std::move(format), U_ZERO_ERROR, at, where);
 }
 
@@ -47,7 +48,9 @@ void appendTranscript(std::vector<std::string>& lines, const std::vector<Transcr
     sorted.reserve(cues.size());
     for (const TranscriptCue& cue : cues) sorted.push_back(&cue);
     std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const TranscriptCue* a, const TranscriptCue* b) { return a->startTime() < b->startTime(); });
+                     [](const TranscriptCue* a, const TranscriptCue* b) {
+                         return a->startTime() < b->startTime();
+                     });
     for (const TranscriptCue* cue : sorted) {
         if (cue->text().empty()) continue;
         // One line per cue whatever the speech engine wrote, so spoken text cannot start a
@@ -76,11 +79,13 @@ std::string joined(const std::vector<std::string>& lines) {
 std::string MeetingNotesFormatter::defaultMeetingTitle(std::chrono::system_clock::time_point at,
                                                        const DateLocale& where) {
     UErrorCode status = U_ZERO_ERROR;
-    auto format = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString(u"d MMM, h:mm a"), localeOf(where), status);
+    auto format = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString(u"d MMM, h:mm a"),
+                                                          localeOf(where), status);
     return "Client Meeting \u2014 " + formatted(std::move(format), status, at, where);
 }
 
-std::string MeetingNotesFormatter::renderMarkdown(const MeetingSessionRecord& record, const DateLocale& where) {
+std::string MeetingNotesFormatter::renderMarkdown(const MeetingSessionRecord& record,
+                                                  const DateLocale& where) {
     std::vector<std::string> lines{
         // The title is the heading's own line; a line break typed into it must not end it.
         "# " + unicode_text::singleLine(record.title()),

@@ -21,8 +21,10 @@ struct MeetingNotesFormatter {
 
     // "Client Meeting — 4 Mar, 9:15 AM": the pattern is fixed, the month and day-period
     // names are the locale's.
-    static std::string defaultMeetingTitle(std::chrono::system_clock::time_point at, const DateLocale& where = {});
-    static std::string renderMarkdown(const MeetingSessionRecord& record, const DateLocale& where = {});
+    static std::string defaultMeetingTitle(std::chrono::system_clock::time_point at,
+                                           const DateLocale& where = {});
+    static std::string renderMarkdown(const MeetingSessionRecord& record,
+                                      const DateLocale& where = {});
 };
 
 }  // namespace quendra

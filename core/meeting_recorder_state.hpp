@@ -9,7 +9,7 @@ namespace quendra {
 
 // Where the meeting recorder stands; only `finished` carries a payload, its record.
 class MeetingRecorderState {
-public:
+  public:
     enum class Kind { idle, recording, paused, finished };
 
     static MeetingRecorderState idle() { return MeetingRecorderState(Kind::idle); }
@@ -29,7 +29,7 @@ public:
 
     friend bool operator==(const MeetingRecorderState&, const MeetingRecorderState&) = default;
 
-private:
+  private:
     explicit MeetingRecorderState(Kind kind) : kind_(kind) {}
 
     Kind kind_;

@@ -13,7 +13,8 @@ constexpr double assumedUtteranceSeconds = 3.0;
 constexpr double minimumCueSeconds = 0.5;
 
 // A clock that moved backwards yields no time rather than negative time.
-double secondsBetween(MeetingSessionController::TimePoint from, MeetingSessionController::TimePoint to) {
+double secondsBetween(MeetingSessionController::TimePoint from,
+                      MeetingSessionController::TimePoint to) {
     return std::max(0.0, std::chrono::duration<double>(to - from).count());
 }
 
@@ -38,7 +39,8 @@ double MeetingSessionController::elapsedSeconds(TimePoint at) const {
 }
 
 bool MeetingSessionController::startRecording(const std::optional<std::string>& title,
-                                              std::optional<MeetingCaptureMode> mode, TimePoint at) {
+                                              std::optional<MeetingCaptureMode> mode,
+                                              TimePoint at) {
     if (state_.isActive()) return false;
     if (std::string given = title ? unicode_text::trimmed(*title) : std::string(); !given.empty())
         title_ = std::move(given);
@@ -78,8 +80,8 @@ void MeetingSessionController::updatePartialText(std::string_view text, MeetingS
 }
 
 void MeetingSessionController::commitFinalSegment(std::string_view text, MeetingSpeaker speaker,
-                                                  std::optional<double> startOffset, std::optional<double> endOffset,
-                                                  TimePoint at) {
+                                                  std::optional<double> startOffset,
+                                                  std::optional<double> endOffset, TimePoint at) {
     if (!state_.isActive()) return;
     std::string committed = unicode_text::trimmed(text);
     partialTextBySpeaker_.erase(speaker);
@@ -97,7 +99,8 @@ std::optional<MeetingSessionRecord> MeetingSessionController::stopRecording(Time
     const TimePoint start = startedAt_.value_or(at);
     std::string title = unicode_text::trimmed(title_);
     if (title.empty()) title = MeetingNotesFormatter::defaultMeetingTitle(start);
-    MeetingSessionRecord record(Uuid::random(), std::move(title), mode_, start, at, adviserNotes_, cues_);
+    MeetingSessionRecord record(Uuid::random(), std::move(title), mode_, start, at, adviserNotes_,
+                                cues_);
     state_ = MeetingRecorderState::finished(record);
     return record;
 }
@@ -114,7 +117,8 @@ void MeetingSessionController::resetForNewMeeting(TimePoint at) {
 }
 
 void MeetingSessionController::closeActiveSegment(TimePoint at) {
-    if (activeSegmentStartedAt_) accumulatedActiveSeconds_ += secondsBetween(*activeSegmentStartedAt_, at);
+    if (activeSegmentStartedAt_)
+        accumulatedActiveSeconds_ += secondsBetween(*activeSegmentStartedAt_, at);
     activeSegmentStartedAt_.reset();
 }
 
@@ -132,7 +136,8 @@ void MeetingSessionController::flushPartials(TimePoint at) {
     partialTextBySpeaker_.clear();
 }
 
-void MeetingSessionController::appendCue(MeetingSpeaker speaker, double start, double end, std::string text) {
+void MeetingSessionController::appendCue(MeetingSpeaker speaker, double start, double end,
+                                         std::string text) {
     cues_.emplace_back(Uuid::random(), speaker, start, end, std::move(text));
 }
 

@@ -21,7 +21,7 @@ namespace quendra {
 // reads the clock: every call that needs the time is given it as `at`, and the one-second
 // tick that redraws the clock belongs to the owner. Not thread-safe: main thread only.
 class MeetingSessionController {
-public:
+  public:
     using TimePoint = std::chrono::system_clock::time_point;
 
     explicit MeetingSessionController(TimePoint now);
@@ -38,7 +38,9 @@ public:
     // In commit order; the exports sort and merge.
     const std::vector<TranscriptCue>& cues() const { return cues_; }
     // The engine's current guess per speaker; an entry is never blank.
-    const std::map<MeetingSpeaker, std::string>& partialTextBySpeaker() const { return partialTextBySpeaker_; }
+    const std::map<MeetingSpeaker, std::string>& partialTextBySpeaker() const {
+        return partialTextBySpeaker_;
+    }
 
     // Seconds on the meeting clock, which runs only while recording. Every cue time is a
     // reading of it. Once finished: the record's wall-clock span, pauses included.
@@ -47,8 +49,8 @@ public:
     // From idle or finished only. A non-blank `title` replaces the stored one (trimmed); a
     // blank stored title becomes the default title. Cues and partials start empty; the
     // notes stay.
-    bool startRecording(const std::optional<std::string>& title, std::optional<MeetingCaptureMode> mode,
-                        TimePoint at);
+    bool startRecording(const std::optional<std::string>& title,
+                        std::optional<MeetingCaptureMode> mode, TimePoint at);
     // Stops the clock and commits any partial text as cues.
     bool pauseRecording(TimePoint at);
     bool resumeRecording(TimePoint at);
@@ -57,15 +59,16 @@ public:
     // While recording or paused (a final result may arrive just after a pause). Without
     // offsets the cue ends now on the meeting clock and spans the 3 seconds before; every
     // cue lasts at least half a second.
-    void commitFinalSegment(std::string_view text, MeetingSpeaker speaker, std::optional<double> startOffset,
-                            std::optional<double> endOffset, TimePoint at);
+    void commitFinalSegment(std::string_view text, MeetingSpeaker speaker,
+                            std::optional<double> startOffset, std::optional<double> endOffset,
+                            TimePoint at);
     // From recording or paused: commits partials and returns the finished record. Title,
     // notes, mode, cues and start time stay for the drawer to show.
     std::optional<MeetingSessionRecord> stopRecording(TimePoint at);
     // From any state; keeps the mode.
     void resetForNewMeeting(TimePoint at);
 
-private:
+  private:
     // Ends the open recording stretch, adding its length to the accumulated time.
     void closeActiveSegment(TimePoint at);
     void flushPartials(TimePoint at);

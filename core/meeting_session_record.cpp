@@ -18,70 +18,84 @@ std::string isoText(TimePoint at) {
     const year_month_day date{day};
     const hh_mm_ss time{duration_cast<nanoseconds>(at - day)};
     char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%09lldZ", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
-                  static_cast<int>(time.seconds().count()), static_cast<long long>(time.subseconds().count()));
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%09lldZ",
+                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), static_cast<int>(time.hours().count()),
+                  static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()),
+                  static_cast<long long>(time.subseconds().count()));
     return text;
 }
 
-// Reads `count` decimal digits at `position`, advancing it.
-std::optional<int> digits(std::string_view text, std::size_t& position, std::size_t count) {
-    if (position + count > text.size()) return std::nullopt;
-    int value = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const char c = text[position + i];
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
+// Reads the parts of the ISO form one after another; once a part does not match, the
+// whole text is refused.
+class IsoReader {
+  public:
+    explicit IsoReader(std::string_view text) : text_(text) {}
+
+    int number(std::size_t digits) {
+        int value = 0;
+        for (std::size_t i = 0; i < digits; ++i) value = value * 10 + digit();
+        return value;
     }
-    position += count;
-    return value;
-}
 
-bool expect(std::string_view text, std::size_t& position, char c) {
-    if (position >= text.size() || text[position] != c) return false;
-    ++position;
-    return true;
-}
+    void literal(char c) {
+        matched_ = matched_ && position_ < text_.size() && text_[position_++] == c;
+    }
 
-// Nanoseconds of an optional ".d{1,9}" fraction at `position`, advancing it.
-std::optional<std::int64_t> fraction(std::string_view text, std::size_t& position) {
-    if (!expect(text, position, '.')) return 0;
-    std::int64_t nanos = 0;
-    std::size_t count = 0;
-    for (; count < 9 && position < text.size() && text[position] >= '0' && text[position] <= '9'; ++count)
-        nanos = nanos * 10 + (text[position++] - '0');
-    if (count == 0) return std::nullopt;
-    for (std::size_t i = count; i < 9; ++i) nanos *= 10;
-    return nanos;
-}
+    // Nanoseconds of an optional fraction of 1 to 9 digits.
+    std::int64_t fractionNanos() {
+        if (position_ >= text_.size() || text_[position_] != '.') return 0;
+        ++position_;
+        std::int64_t nanos = digit();
+        std::size_t count = 1;
+        for (; count < 9 && position_ < text_.size() && isDigit(text_[position_]); ++count)
+            nanos = nanos * 10 + digit();
+        for (; count < 9; ++count) nanos *= 10;
+        return nanos;
+    }
+
+    bool matchedWhole() const { return matched_ && position_ == text_.size(); }
+
+  private:
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    int digit() {
+        matched_ = matched_ && position_ < text_.size() && isDigit(text_[position_]);
+        return matched_ ? text_[position_++] - '0' : 0;
+    }
+
+    std::string_view text_;
+    std::size_t position_ = 0;
+    bool matched_ = true;
+};
 
 // The form isoText writes, with 0 to 9 fraction digits; nothing else, and no point in time
 // the clock cannot hold.
 std::optional<TimePoint> parseIsoText(std::string_view text) {
-    std::size_t at = 0;
-    const auto y = digits(text, at, 4);
-    const bool dash1 = expect(text, at, '-');
-    const auto mo = digits(text, at, 2);
-    const bool dash2 = expect(text, at, '-');
-    const auto d = digits(text, at, 2);
-    const bool t = expect(text, at, 'T');
-    const auto h = digits(text, at, 2);
-    const bool colon1 = expect(text, at, ':');
-    const auto mi = digits(text, at, 2);
-    const bool colon2 = expect(text, at, ':');
-    const auto s = digits(text, at, 2);
-    const auto nanos = fraction(text, at);
-    if (!y || !dash1 || !mo || !dash2 || !d || !t || !h || !colon1 || !mi || !colon2 || !s || !nanos ||
-        !expect(text, at, 'Z') || at != text.size())
-        return std::nullopt;
-    const year_month_day date{year{*y}, month{static_cast<unsigned>(*mo)}, day{static_cast<unsigned>(*d)}};
-    if (!date.ok() || *h > 23 || *mi > 59 || *s > 59) return std::nullopt;
-    const seconds sinceEpoch = sys_days{date}.time_since_epoch() + hours{*h} + minutes{*mi} + seconds{*s};
+    IsoReader reader(text);
+    const int y = reader.number(4);
+    reader.literal('-');
+    const int mo = reader.number(2);
+    reader.literal('-');
+    const int d = reader.number(2);
+    reader.literal('T');
+    const int h = reader.number(2);
+    reader.literal(':');
+    const int mi = reader.number(2);
+    reader.literal(':');
+    const int s = reader.number(2);
+    const std::int64_t nanos = reader.fractionNanos();
+    reader.literal('Z');
+    const year_month_day date{year{y}, month{static_cast<unsigned>(mo)},
+                              day{static_cast<unsigned>(d)}};
+    if (!reader.matchedWhole() || !date.ok() || h > 23 || mi > 59 || s > 59) return std::nullopt;
+    const seconds sinceEpoch =
+        sys_days{date}.time_since_epoch() + hours{h} + minutes{mi} + seconds{s};
     if (sinceEpoch <= floor<seconds>(TimePoint::min().time_since_epoch()) ||
         sinceEpoch >= floor<seconds>(TimePoint::max().time_since_epoch()))
         return std::nullopt;
-    return TimePoint{duration_cast<TimePoint::duration>(sinceEpoch + nanoseconds{*nanos})};
+    return TimePoint{duration_cast<TimePoint::duration>(sinceEpoch + nanoseconds{nanos})};
 }
 
 std::optional<TimePoint> timeMember(const nlohmann::json& json, std::string_view key) {
@@ -104,8 +118,9 @@ std::optional<std::vector<TranscriptCue>> cuesOf(const nlohmann::json& json) {
 
 }  // namespace
 
-MeetingSessionRecord::MeetingSessionRecord(Uuid id, std::string title, MeetingCaptureMode mode, TimePoint startedAt,
-                                           TimePoint endedAt, std::string adviserNotes,
+MeetingSessionRecord::MeetingSessionRecord(Uuid id, std::string title, MeetingCaptureMode mode,
+                                           TimePoint startedAt, TimePoint endedAt,
+                                           std::string adviserNotes,
                                            std::vector<TranscriptCue> cues)
     : id_(id),
       title_(std::move(title)),
@@ -129,8 +144,8 @@ std::optional<MeetingSessionRecord> MeetingSessionRecord::fromJson(const nlohman
     const std::optional<TimePoint> endedAt = timeMember(json, "endedAt");
     std::optional<std::vector<TranscriptCue>> cues = cuesOf(json);
     if (!uuid || !captureMode || !startedAt || !endedAt || !cues) return std::nullopt;
-    return MeetingSessionRecord(*uuid, title->get<std::string>(), *captureMode, *startedAt, *endedAt,
-                                notes->get<std::string>(), std::move(*cues));
+    return MeetingSessionRecord(*uuid, title->get<std::string>(), *captureMode, *startedAt,
+                                *endedAt, notes->get<std::string>(), std::move(*cues));
 }
 
 nlohmann::json MeetingSessionRecord::toJson() const {
@@ -151,7 +166,8 @@ double MeetingSessionRecord::durationSeconds() const {
     // signed count, yet is exact modulo 2^64 once we know it is positive.
     const auto span = static_cast<std::uint64_t>(endedAt_.time_since_epoch().count()) -
                       static_cast<std::uint64_t>(startedAt_.time_since_epoch().count());
-    constexpr double secondsPerTick = static_cast<double>(TimePoint::period::num) / TimePoint::period::den;
+    constexpr double secondsPerTick =
+        static_cast<double>(TimePoint::period::num) / TimePoint::period::den;
     return static_cast<double>(span) * secondsPerTick;
 }
 

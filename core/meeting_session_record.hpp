@@ -16,12 +16,13 @@ namespace quendra {
 
 // A finished meeting, as the session controller hands it over when recording stops.
 class MeetingSessionRecord {
-public:
+  public:
     using TimePoint = std::chrono::system_clock::time_point;
 
     // Keeps every field exactly as given.
-    MeetingSessionRecord(Uuid id, std::string title, MeetingCaptureMode mode, TimePoint startedAt, TimePoint endedAt,
-                         std::string adviserNotes, std::vector<TranscriptCue> cues);
+    MeetingSessionRecord(Uuid id, std::string title, MeetingCaptureMode mode, TimePoint startedAt,
+                         TimePoint endedAt, std::string adviserNotes,
+                         std::vector<TranscriptCue> cues);
 
     // Absent unless every key is present with a value of the right type. Points in time are
     // ISO 8601 in UTC with nanoseconds, so a record reads back equal to the one written.
@@ -48,7 +49,7 @@ public:
 
     friend bool operator==(const MeetingSessionRecord&, const MeetingSessionRecord&) = default;
 
-private:
+  private:
     Uuid id_;
     std::string title_;
     MeetingCaptureMode mode_;

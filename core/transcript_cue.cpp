@@ -5,7 +5,8 @@
 
 namespace quendra {
 
-TranscriptCue::TranscriptCue(Uuid id, MeetingSpeaker speaker, double startTime, double endTime, std::string text)
+TranscriptCue::TranscriptCue(Uuid id, MeetingSpeaker speaker, double startTime, double endTime,
+                             std::string text)
     : id_(id), speaker_(speaker), text_(std::move(text)) {
     // Written so that NaN fails both comparisons and falls to the safe side.
     startTime_ = startTime >= 0 ? startTime : 0;
@@ -13,9 +14,13 @@ TranscriptCue::TranscriptCue(Uuid id, MeetingSpeaker speaker, double startTime, 
     unicode_text::trim(text_);
 }
 
-TranscriptCue::TranscriptCue(AsStored, Uuid id, MeetingSpeaker speaker, double startTime, double endTime,
-                             std::string text)
-    : id_(id), speaker_(speaker), startTime_(startTime), endTime_(endTime), text_(std::move(text)) {}
+TranscriptCue::TranscriptCue(AsStored, Uuid id, MeetingSpeaker speaker, double startTime,
+                             double endTime, std::string text)
+    : id_(id),
+      speaker_(speaker),
+      startTime_(startTime),
+      endTime_(endTime),
+      text_(std::move(text)) {}
 
 std::optional<TranscriptCue> TranscriptCue::fromJson(const nlohmann::json& json) {
     using json_reading::member;
@@ -26,7 +31,8 @@ std::optional<TranscriptCue> TranscriptCue::fromJson(const nlohmann::json& json)
     const nlohmann::json* text = member(json, "text", &nlohmann::json::is_string);
     if (!id || !speaker || !start || !end || !text) return std::nullopt;
     const std::optional<Uuid> uuid = Uuid::parse(id->get_ref<const std::string&>());
-    const std::optional<MeetingSpeaker> who = meeting_speaker::fromRawValue(speaker->get_ref<const std::string&>());
+    const std::optional<MeetingSpeaker> who =
+        meeting_speaker::fromRawValue(speaker->get_ref<const std::string&>());
     if (!uuid || !who) return std::nullopt;
     return TranscriptCue(AsStored{}, *uuid, *who, start->get<double>(), end->get<double>(),
                          text->get<std::string>());

@@ -13,11 +13,12 @@ namespace quendra {
 // One utterance of one speaker. Times are seconds on the meeting clock: active, unpaused
 // recording since the recording started.
 class TranscriptCue {
-public:
+  public:
     // Normalises its input so that no cue starts before 0 or ends before it starts (NaN
     // counts as too early) and the text carries no white space at either end. A text that
     // trims to nothing stays empty; dropping such cues is up to the caller.
-    TranscriptCue(Uuid id, MeetingSpeaker speaker, double startTime, double endTime, std::string text);
+    TranscriptCue(Uuid id, MeetingSpeaker speaker, double startTime, double endTime,
+                  std::string text);
 
     // Takes the values as they stand, without the constructor's normalisation; absent
     // unless every key is present with a value of the right type.
@@ -34,9 +35,10 @@ public:
 
     friend bool operator==(const TranscriptCue&, const TranscriptCue&) = default;
 
-private:
+  private:
     struct AsStored {};
-    TranscriptCue(AsStored, Uuid id, MeetingSpeaker speaker, double startTime, double endTime, std::string text);
+    TranscriptCue(AsStored, Uuid id, MeetingSpeaker speaker, double startTime, double endTime,
+                  std::string text);
 
     Uuid id_;
     MeetingSpeaker speaker_;

@@ -9,9 +9,13 @@ namespace quendra::unicode_text {
 namespace {
 
 // Bytes that are not valid UTF-8 count as text, never as white space.
-bool isSpace(UChar32 c) { return c >= 0 && u_isUWhiteSpace(c); }
+bool isSpace(UChar32 c) {
+    return c >= 0 && u_isUWhiteSpace(c);
+}
 
-int32_t lengthOf(std::string_view text) { return static_cast<int32_t>(text.size()); }
+int32_t lengthOf(std::string_view text) {
+    return static_cast<int32_t>(text.size());
+}
 
 std::size_t leadingSpaceBytes(std::string_view text) {
     int32_t i = 0;
@@ -50,7 +54,9 @@ void trim(std::string& text) {
     text.erase(0, leadingSpaceBytes(text));
 }
 
-bool isBlank(std::string_view text) { return leadingSpaceBytes(text) == text.size(); }
+bool isBlank(std::string_view text) {
+    return leadingSpaceBytes(text) == text.size();
+}
 
 std::size_t wordCount(std::string_view text) {
     std::size_t words = 0;

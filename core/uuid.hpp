@@ -12,7 +12,7 @@ namespace quendra {
 // A 128-bit identifier. Made fresh (random, version 4) for every cue and meeting; its text
 // form is the usual 8-4-4-4-12 hex groups in lower case.
 class Uuid {
-public:
+  public:
     // The nil identifier (all zero bits).
     Uuid() = default;
     explicit Uuid(const std::array<std::uint8_t, 16>& bytes) : bytes_(bytes) {}
@@ -26,7 +26,7 @@ public:
 
     friend auto operator<=>(const Uuid&, const Uuid&) = default;
 
-private:
+  private:
     std::array<std::uint8_t, 16> bytes_{};
 };
 

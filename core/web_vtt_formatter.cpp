@@ -21,15 +21,18 @@ constexpr double minimumCueSeconds = 0.5;
 constexpr double maxFormattedSeconds = 1e12;
 
 // NaN and negative times count as 0.
-double clampedSeconds(double seconds) { return seconds > 0 ? std::min(seconds, maxFormattedSeconds) : 0; }
+double clampedSeconds(double seconds) {
+    return seconds > 0 ? std::min(seconds, maxFormattedSeconds) : 0;
+}
 
 // Counts extended grapheme clusters (what the Adviser sees as characters) with one ICU
 // iterator reused for every text of a render.
 class GraphemeCounter {
-public:
+  public:
     GraphemeCounter() {
         UErrorCode status = U_ZERO_ERROR;
-        iterator_.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        iterator_.reset(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
         if (U_FAILURE(status)) throw std::runtime_error("ICU character break iterator unavailable");
     }
     ~GraphemeCounter() { utext_close(&text_); }
@@ -44,14 +47,15 @@ public:
     // `text` begins with `joinAt` bytes that were counted before as `clustersBefore`.
     // Appending can move only the boundary at the join, never an earlier one, so only the
     // join and what follows it are counted again: a run of merges costs its length once.
-    std::size_t countAfterJoin(std::string_view text, std::size_t joinAt, std::size_t clustersBefore) {
+    std::size_t countAfterJoin(std::string_view text, std::size_t joinAt,
+                               std::size_t clustersBefore) {
         attach(text);
         const auto join = static_cast<int32_t>(joinAt);
         const std::size_t joinIsBoundary = iterator_->isBoundary(join) ? 1 : 0;
         return clustersBefore - 1 + joinIsBoundary + boundariesAfter(join);
     }
 
-private:
+  private:
     void attach(std::string_view text) {
         UErrorCode status = U_ZERO_ERROR;
         utext_openUTF8(&text_, text.data(), static_cast<int64_t>(text.size()), &status);
@@ -60,7 +64,8 @@ private:
 
     std::size_t boundariesAfter(int32_t offset) {
         std::size_t boundaries = 0;
-        for (int32_t at = iterator_->following(offset); at != icu::BreakIterator::DONE; at = iterator_->next())
+        for (int32_t at = iterator_->following(offset); at != icu::BreakIterator::DONE;
+             at = iterator_->next())
             ++boundaries;
         return boundaries;
     }
@@ -75,8 +80,10 @@ struct MergedCue {
     bool merged = false;
 };
 
-bool joins(const MergedCue& last, const TranscriptCue& next, std::size_t nextCharacters, double gapSeconds) {
-    return last.cue.speaker() == next.speaker() && next.startTime() - last.cue.endTime() <= gapSeconds &&
+bool joins(const MergedCue& last, const TranscriptCue& next, std::size_t nextCharacters,
+           double gapSeconds) {
+    return last.cue.speaker() == next.speaker() &&
+           next.startTime() - last.cue.endTime() <= gapSeconds &&
            last.characters + nextCharacters <= maxMergedCharacters;
 }
 
@@ -93,8 +100,9 @@ void mergeInto(MergedCue& last, const TranscriptCue& next, GraphemeCounter& coun
     text += ' ';
     text += next.text();
     last.cue = TranscriptCue(id, speaker, startTime, endTime, std::move(text));
-    last.characters = countFromJoin ? counter.countAfterJoin(last.cue.text(), joinAt, last.characters)
-                                    : counter.count(last.cue.text());
+    last.characters = countFromJoin
+                          ? counter.countAfterJoin(last.cue.text(), joinAt, last.characters)
+                          : counter.count(last.cue.text());
     last.merged = true;
 }
 
@@ -104,10 +112,12 @@ std::vector<MergedCue> mergedCues(const std::vector<TranscriptCue>& cues, double
     for (const TranscriptCue& cue : cues) {
         if (!cue.text().empty()) sorted.push_back(&cue);
     }
-    std::stable_sort(sorted.begin(), sorted.end(), [](const TranscriptCue* a, const TranscriptCue* b) {
-        if (a->startTime() != b->startTime()) return a->startTime() < b->startTime();
-        return a->endTime() < b->endTime();
-    });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const TranscriptCue* a, const TranscriptCue* b) {
+                         if (a->startTime() != b->startTime())
+                             return a->startTime() < b->startTime();
+                         return a->endTime() < b->endTime();
+                     });
 
     GraphemeCounter counter;
     std::vector<MergedCue> merged;
@@ -148,7 +158,8 @@ std::string payloadText(std::string_view text) {
 
 }  // namespace
 
-std::string WebVTTFormatter::render(const std::vector<TranscriptCue>& cues, double mergeGapSeconds) {
+std::string WebVTTFormatter::render(const std::vector<TranscriptCue>& cues,
+                                    double mergeGapSeconds) {
     std::string document = "WEBVTT\n\n";
     double previousStart = 0;
     for (const MergedCue& merged : mergedCues(cues, mergeGapSeconds)) {
@@ -173,8 +184,8 @@ std::string WebVTTFormatter::render(const std::vector<TranscriptCue>& cues, doub
 std::string WebVTTFormatter::formatTimestamp(double seconds) {
     const long long ms = std::llround(clampedSeconds(seconds) * 1000);
     char text[48];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%03lld", ms / 3600000, ms % 3600000 / 60000,
-                  ms % 60000 / 1000, ms % 1000);
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%03lld", ms / 3600000,
+                  ms % 3600000 / 60000, ms % 60000 / 1000, ms % 1000);
     return text;
 }
 

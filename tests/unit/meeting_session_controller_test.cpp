@@ -15,7 +15,7 @@ constexpr MeetingSpeaker client = MeetingSpeaker::client;
 const system_clock::time_point t0 = sys_days{2025y / March / 4} + 9h;
 
 class MeetingSessionControllerTest : public ::testing::Test {
-protected:
+  protected:
     MeetingSessionController session{t0 - 1h};
 
     void start() { ASSERT_TRUE(session.startRecording(std::nullopt, std::nullopt, t0)); }
@@ -73,19 +73,21 @@ TEST_F(MeetingSessionControllerTest, FinalSegmentTimes) {
     session.commitFinalSegment("given end", client, std::nullopt, 8.0, t0 + 11s);
     session.commitFinalSegment("before start", client, -2.0, -1.0, t0 + 11s);
     EXPECT_EQ(cueValues(), (decltype(cueValues()){{adviser, 0, 1.2, "early"},
-                                                   {client, 7, 10, "later"},
-                                                   {adviser, 4, 4.5, "brief"},
-                                                   {client, 5, 8, "given end"},
-                                                   {client, 0, 0, "before start"}}));
+                                                  {client, 7, 10, "later"},
+                                                  {adviser, 4, 4.5, "brief"},
+                                                  {client, 5, 8, "given end"},
+                                                  {client, 0, 0, "before start"}}));
 }
 
 TEST_F(MeetingSessionControllerTest, PartialsAreTrimmedAndBlankOnesRemoved) {
     start();
     session.updatePartialText("  so we  \n", client);
     session.updatePartialText("right", adviser);
-    EXPECT_EQ(session.partialTextBySpeaker(), (std::map<MeetingSpeaker, std::string>{{adviser, "right"}, {client, "so we"}}));
+    EXPECT_EQ(session.partialTextBySpeaker(),
+              (std::map<MeetingSpeaker, std::string>{{adviser, "right"}, {client, "so we"}}));
     session.updatePartialText(" \n", client);
-    EXPECT_EQ(session.partialTextBySpeaker(), (std::map<MeetingSpeaker, std::string>{{adviser, "right"}}));
+    EXPECT_EQ(session.partialTextBySpeaker(),
+              (std::map<MeetingSpeaker, std::string>{{adviser, "right"}}));
 }
 
 TEST_F(MeetingSessionControllerTest, FinalSegmentClearsThePartialEvenWhenBlank) {
@@ -94,7 +96,8 @@ TEST_F(MeetingSessionControllerTest, FinalSegmentClearsThePartialEvenWhenBlank) 
     session.updatePartialText("right", adviser);
     session.commitFinalSegment("   ", client, std::nullopt, std::nullopt, t0 + 5s);
     EXPECT_TRUE(session.cues().empty());
-    EXPECT_EQ(session.partialTextBySpeaker(), (std::map<MeetingSpeaker, std::string>{{adviser, "right"}}));
+    EXPECT_EQ(session.partialTextBySpeaker(),
+              (std::map<MeetingSpeaker, std::string>{{adviser, "right"}}));
 }
 
 TEST_F(MeetingSessionControllerTest, StopCommitsPendingPartialsAdviserFirst) {
@@ -102,7 +105,8 @@ TEST_F(MeetingSessionControllerTest, StopCommitsPendingPartialsAdviserFirst) {
     session.updatePartialText("client words", client);
     session.updatePartialText("adviser words", adviser);
     ASSERT_TRUE(session.stopRecording(t0 + 20s));
-    EXPECT_EQ(cueValues(), (decltype(cueValues()){{adviser, 17, 20, "adviser words"}, {client, 17, 20, "client words"}}));
+    EXPECT_EQ(cueValues(), (decltype(cueValues()){{adviser, 17, 20, "adviser words"},
+                                                  {client, 17, 20, "client words"}}));
     EXPECT_TRUE(session.partialTextBySpeaker().empty());
     EXPECT_EQ(session.state().record()->cues(), session.cues());
 }
@@ -232,7 +236,8 @@ TEST_F(MeetingSessionControllerTest, ResetClearsTheMeetingButKeepsTheMode) {
 }
 
 TEST(MeetingRecorderStateTest, EqualityAndActivity) {
-    const MeetingSessionRecord record(Uuid::random(), "T", MeetingCaptureMode::inPerson, t0, t0, "", {});
+    const MeetingSessionRecord record(Uuid::random(), "T", MeetingCaptureMode::inPerson, t0, t0, "",
+                                      {});
     MeetingSessionRecord other = record;
     other.setTitle("U");
     EXPECT_EQ(MeetingRecorderState::finished(record), MeetingRecorderState::finished(record));

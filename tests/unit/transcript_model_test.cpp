@@ -19,13 +19,15 @@ using TimePoint = system_clock::time_point;
 
 const TimePoint t0 = sys_days{2025y / March / 4} + 9h + 15min;
 
-TranscriptCue cue(std::string text, double start = 0, double end = 1, MeetingSpeaker who = MeetingSpeaker::adviser) {
+TranscriptCue cue(std::string text, double start = 0, double end = 1,
+                  MeetingSpeaker who = MeetingSpeaker::adviser) {
     return TranscriptCue(Uuid::random(), who, start, end, std::move(text));
 }
 
-MeetingSessionRecord record(std::vector<TranscriptCue> cues, TimePoint start = t0, TimePoint end = t0 + 65s) {
-    return MeetingSessionRecord(Uuid::random(), "Review", MeetingCaptureMode::onlineMeeting, start, end, "  notes \n",
-                                std::move(cues));
+MeetingSessionRecord record(std::vector<TranscriptCue> cues, TimePoint start = t0,
+                            TimePoint end = t0 + 65s) {
+    return MeetingSessionRecord(Uuid::random(), "Review", MeetingCaptureMode::onlineMeeting, start,
+                                end, "  notes \n", std::move(cues));
 }
 
 TEST(MeetingSpeakerTest, RawValuesAreExactAndCaseSensitive) {
@@ -33,16 +35,19 @@ TEST(MeetingSpeakerTest, RawValuesAreExactAndCaseSensitive) {
     EXPECT_EQ(meeting_speaker::rawValue(MeetingSpeaker::client), "Client");
     EXPECT_EQ(meeting_speaker::fromRawValue("Client"), MeetingSpeaker::client);
     EXPECT_EQ(meeting_speaker::fromRawValue("Adviser"), MeetingSpeaker::adviser);
-    for (const char* wrong : {"adviser", "CLIENT", " Client", ""}) EXPECT_FALSE(meeting_speaker::fromRawValue(wrong));
+    for (const char* wrong : {"adviser", "CLIENT", " Client", ""})
+        EXPECT_FALSE(meeting_speaker::fromRawValue(wrong));
     EXPECT_EQ(meeting_speaker::allCases.front(), MeetingSpeaker::adviser);
 }
 
 TEST(MeetingCaptureModeTest, NamesOfEveryCase) {
     ASSERT_EQ(meeting_capture_mode::allCases.size(), 2u);
     EXPECT_EQ(meeting_capture_mode::allCases[0], MeetingCaptureMode::onlineMeeting);
-    EXPECT_EQ(meeting_capture_mode::displayName(MeetingCaptureMode::onlineMeeting), "Online Meeting (Mic + Audio)");
+    EXPECT_EQ(meeting_capture_mode::displayName(MeetingCaptureMode::onlineMeeting),
+              "Online Meeting (Mic + Audio)");
     EXPECT_EQ(meeting_capture_mode::shortName(MeetingCaptureMode::onlineMeeting), "Online");
-    EXPECT_EQ(meeting_capture_mode::displayName(MeetingCaptureMode::inPerson), "In-Person (Mic Only)");
+    EXPECT_EQ(meeting_capture_mode::displayName(MeetingCaptureMode::inPerson),
+              "In-Person (Mic Only)");
     EXPECT_EQ(meeting_capture_mode::shortName(MeetingCaptureMode::inPerson), "In-Person");
     EXPECT_EQ(meeting_capture_mode::fromRawValue("inPerson"), MeetingCaptureMode::inPerson);
     EXPECT_EQ(meeting_capture_mode::rawValue(MeetingCaptureMode::onlineMeeting), "onlineMeeting");
@@ -65,9 +70,10 @@ TEST(UuidTest, ParsesOnlyTheHyphenatedHexForm) {
     const std::optional<Uuid> upper = Uuid::parse("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D");
     ASSERT_TRUE(upper);
     EXPECT_EQ(upper->string(), "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d");
-    for (const char* bad : {"", "0a1b2c3d4e5f4a6b8c7d9e0f1a2b3c4d", "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4",
-                            "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4g", "{a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d}",
-                            "0a1b2c3d_4e5f-4a6b-8c7d-9e0f1a2b3c4d"})
+    for (const char* bad :
+         {"", "0a1b2c3d4e5f4a6b8c7d9e0f1a2b3c4d", "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4",
+          "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4g", "{a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d}",
+          "0a1b2c3d_4e5f-4a6b-8c7d-9e0f1a2b3c4d"})
         EXPECT_FALSE(Uuid::parse(bad)) << bad;
 }
 
@@ -76,7 +82,8 @@ TEST(TranscriptCueTest, ConstructorClampsTimes) {
     const struct {
         double start, end, expectedStart, expectedEnd;
     } cases[] = {
-        {-2.0, -1.0, 0, 0}, {5.0, 3.0, 5.0, 5.0}, {nan, 2.0, 0, 2.0}, {1.0, nan, 1.0, 1.0}, {1.5, 2.5, 1.5, 2.5},
+        {-2.0, -1.0, 0, 0},   {5.0, 3.0, 5.0, 5.0}, {nan, 2.0, 0, 2.0},
+        {1.0, nan, 1.0, 1.0}, {1.5, 2.5, 1.5, 2.5},
     };
     for (const auto& c : cases) {
         const TranscriptCue made = cue("x", c.start, c.end);
@@ -133,7 +140,8 @@ TEST(MeetingSessionRecordTest, KeepsFieldsAsGivenAndComparesCuesInOrder) {
 
 TEST(TranscriptJsonTest, RecordReadsBackEqualToTheOneWritten) {
     MeetingSessionRecord original =
-        record({cue("first", 0.25, 1.5), cue("second", 2, 3, MeetingSpeaker::client)}, t0 + 123456789ns, t0 + 2h);
+        record({cue("first", 0.25, 1.5), cue("second", 2, 3, MeetingSpeaker::client)},
+               t0 + 123456789ns, t0 + 2h);
     original.setMode(MeetingCaptureMode::inPerson);
     const nlohmann::json json = original.toJson();
     EXPECT_EQ(json["mode"], "inPerson");
@@ -172,7 +180,8 @@ TEST(TranscriptJsonTest, MissingOrMistypedValuesReadAsNothing) {
         mistyped[key] = key == std::string("text") ? nlohmann::json(3) : nlohmann::json("3");
         EXPECT_FALSE(TranscriptCue::fromJson(mistyped)) << key;
     }
-    for (const nlohmann::json& other : {nlohmann::json(), nlohmann::json::array(), nlohmann::json("cue")})
+    for (const nlohmann::json& other :
+         {nlohmann::json(), nlohmann::json::array(), nlohmann::json("cue")})
         EXPECT_FALSE(TranscriptCue::fromJson(other));
     nlohmann::json lower = good;
     lower["speaker"] = "adviser";
@@ -180,13 +189,20 @@ TEST(TranscriptJsonTest, MissingOrMistypedValuesReadAsNothing) {
 
     const nlohmann::json goodRecord = record({cue("x")}).toJson();
     const std::pair<const char*, nlohmann::json> badRecords[] = {
-        {"startedAt", "2025-03-04T09:15:00Z "},    {"startedAt", "2025-02-29T09:15:00Z"},
-        {"startedAt", "2025-03-04 09:15:00Z"},     {"startedAt", "2025-03-04T24:00:00Z"},
-        {"startedAt", "2025-03-04T09:15:00.Z"},    {"startedAt", "2025-03-04T09:15:00.1234567890Z"},
-        {"endedAt", "2025-03-04T09:15:00+01:00"},  {"endedAt", "9999-12-31T00:00:00Z"},
-        {"endedAt", 1741079700},                    {"mode", "online"},
-        {"cues", nlohmann::json::array({1})},      {"cues", nlohmann::json::object()},
-        {"adviserNotes", nullptr},                 {"title", nlohmann::json::array()},
+        {"startedAt", "2025-03-04T09:15:00Z "},
+        {"startedAt", "2025-02-29T09:15:00Z"},
+        {"startedAt", "2025-03-04 09:15:00Z"},
+        {"startedAt", "2025-03-04T24:00:00Z"},
+        {"startedAt", "2025-03-04T09:15:00.Z"},
+        {"startedAt", "2025-03-04T09:15:00.1234567890Z"},
+        {"endedAt", "2025-03-04T09:15:00+01:00"},
+        {"endedAt", "9999-12-31T00:00:00Z"},
+        {"endedAt", 1741079700},
+        {"mode", "online"},
+        {"cues", nlohmann::json::array({1})},
+        {"cues", nlohmann::json::object()},
+        {"adviserNotes", nullptr},
+        {"title", nlohmann::json::array()},
     };
     for (const auto& [key, value] : badRecords) {
         nlohmann::json changed = goodRecord;

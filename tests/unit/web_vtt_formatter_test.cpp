@@ -14,7 +14,9 @@ TranscriptCue cue(MeetingSpeaker who, double start, double end, std::string text
     return TranscriptCue(Uuid::random(), who, start, end, std::move(text));
 }
 
-std::string render(const std::vector<TranscriptCue>& cues) { return WebVTTFormatter::render(cues, 2.0); }
+std::string render(const std::vector<TranscriptCue>& cues) {
+    return WebVTTFormatter::render(cues, 2.0);
+}
 
 TEST(WebVTTFormatterTest, FormatTimestamp) {
     const std::pair<double, const char*> cases[] = {
@@ -26,17 +28,21 @@ TEST(WebVTTFormatterTest, FormatTimestamp) {
         {360000, "100:00:00.000"},
         {std::numeric_limits<double>::quiet_NaN(), "00:00:00.000"},
     };
-    for (const auto& [seconds, expected] : cases) EXPECT_EQ(WebVTTFormatter::formatTimestamp(seconds), expected);
+    for (const auto& [seconds, expected] : cases)
+        EXPECT_EQ(WebVTTFormatter::formatTimestamp(seconds), expected);
     // Absurd times give some text rather than overflowing.
     EXPECT_FALSE(WebVTTFormatter::formatTimestamp(std::numeric_limits<double>::infinity()).empty());
 }
 
 TEST(WebVTTFormatterTest, FormatDurationShort) {
     const std::pair<double, const char*> cases[] = {
-        {59.9, "00:59"},   {3599.99, "59:59"},    {3600, "1:00:00"},  {-5, "00:00"},
-        {65, "01:05"},     {3723, "1:02:03"},     {43389, "12:03:09"}, {std::numeric_limits<double>::quiet_NaN(), "00:00"},
+        {59.9, "00:59"},     {3599.99, "59:59"},
+        {3600, "1:00:00"},   {-5, "00:00"},
+        {65, "01:05"},       {3723, "1:02:03"},
+        {43389, "12:03:09"}, {std::numeric_limits<double>::quiet_NaN(), "00:00"},
     };
-    for (const auto& [seconds, expected] : cases) EXPECT_EQ(WebVTTFormatter::formatDurationShort(seconds), expected);
+    for (const auto& [seconds, expected] : cases)
+        EXPECT_EQ(WebVTTFormatter::formatDurationShort(seconds), expected);
 }
 
 TEST(WebVTTFormatterTest, DocumentWithoutCuesIsTheHeaderAndOneLineFeed) {
@@ -45,10 +51,11 @@ TEST(WebVTTFormatterTest, DocumentWithoutCuesIsTheHeaderAndOneLineFeed) {
 }
 
 TEST(WebVTTFormatterTest, MergesCloseCuesOfOneSpeaker) {
-    EXPECT_EQ(render({cue(adviser, 0, 1.0, "Good morning."), cue(adviser, 2.5, 3.0, "Shall we start?")}),
-              "WEBVTT\n\n"
-              "00:00:00.000 --> 00:00:03.000\n"
-              "<v Adviser>Good morning. Shall we start?</v>\n");
+    EXPECT_EQ(
+        render({cue(adviser, 0, 1.0, "Good morning."), cue(adviser, 2.5, 3.0, "Shall we start?")}),
+        "WEBVTT\n\n"
+        "00:00:00.000 --> 00:00:03.000\n"
+        "<v Adviser>Good morning. Shall we start?</v>\n");
 }
 
 TEST(WebVTTFormatterTest, AnotherSpeakerBetweenKeepsCuesApart) {
@@ -75,20 +82,25 @@ TEST(WebVTTFormatterTest, MergedTextStaysWithin320Characters) {
     const auto payloads = [](const std::vector<TranscriptCue>& cues) {
         std::vector<std::string> lines;
         const std::string document = render(cues);
-        for (std::size_t at = document.find("<v "); at != std::string::npos; at = document.find("<v ", at + 1))
+        for (std::size_t at = document.find("<v "); at != std::string::npos;
+             at = document.find("<v ", at + 1))
             lines.push_back(document.substr(at, document.find('\n', at) - at));
         return lines;
     };
     const std::string a200(200, 'a');
-    EXPECT_EQ(payloads({cue(adviser, 0, 1, a200), cue(adviser, 1.5, 2, std::string(121, 'b'))}).size(), 2u);
-    EXPECT_EQ(payloads({cue(adviser, 0, 1, a200), cue(adviser, 1.5, 2, std::string(120, 'b'))}),
-              std::vector<std::string>{"<v Adviser>" + a200 + " " + std::string(120, 'b') + "</v>"});
+    EXPECT_EQ(
+        payloads({cue(adviser, 0, 1, a200), cue(adviser, 1.5, 2, std::string(121, 'b'))}).size(),
+        2u);
+    EXPECT_EQ(
+        payloads({cue(adviser, 0, 1, a200), cue(adviser, 1.5, 2, std::string(120, 'b'))}),
+        std::vector<std::string>{"<v Adviser>" + a200 + " " + std::string(120, 'b') + "</v>"});
 
     // The limit counts what the Adviser sees: "e" with a combining accent, and a family emoji
     // of seven code points, are one character each.
     std::string accents, families;
     for (int i = 0; i < 120; ++i) accents += "e\u0301";
-    for (int i = 0; i < 120; ++i) families += "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466";
+    for (int i = 0; i < 120; ++i)
+        families += "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466";
     EXPECT_EQ(payloads({cue(client, 0, 1, a200), cue(client, 1, 2, accents)}).size(), 1u);
     EXPECT_EQ(payloads({cue(client, 0, 1, a200), cue(client, 1, 2, families)}).size(), 1u);
     EXPECT_EQ(payloads({cue(client, 0, 1, a200), cue(client, 1, 2, accents + "x")}).size(), 2u);
@@ -96,7 +108,8 @@ TEST(WebVTTFormatterTest, MergedTextStaysWithin320Characters) {
     // Spaces added by earlier merges count: 3 x 100 characters + 2 spaces = 302, so a further
     // 18 fit and 19 do not.
     const std::string c100(100, 'c');
-    std::vector<TranscriptCue> run{cue(adviser, 0, 1, c100), cue(adviser, 1, 2, c100), cue(adviser, 2, 3, c100)};
+    std::vector<TranscriptCue> run{cue(adviser, 0, 1, c100), cue(adviser, 1, 2, c100),
+                                   cue(adviser, 2, 3, c100)};
     run.push_back(cue(adviser, 3, 4, std::string(18, 'd')));
     EXPECT_EQ(payloads(run).size(), 1u);
     run.back() = cue(adviser, 3, 4, std::string(19, 'd'));
@@ -113,7 +126,8 @@ TEST(WebVTTFormatterTest, CountsTheJoinOfMergedTextsAsItIsSeen) {
     const std::string marked = "\u0301" + std::string(117, 'b');
     const std::string document = render({cue(client, 0, 1, hundred), cue(client, 1, 2, hundred),
                                          cue(client, 2, 3, marked), cue(client, 3, 4, "c")});
-    EXPECT_NE(document.find(hundred + " " + hundred + " " + marked + " c</v>"), std::string::npos) << document;
+    EXPECT_NE(document.find(hundred + " " + hundred + " " + marked + " c</v>"), std::string::npos)
+        << document;
 }
 
 TEST(WebVTTFormatterTest, TimesNeverRunBackwardsAndLastAtLeastHalfASecond) {
@@ -137,7 +151,8 @@ TEST(WebVTTFormatterTest, CueTextCannotBreakTheFileStructure) {
     };
     for (const auto& [text, payload] : cases) {
         const std::string document = render({cue(client, 0, 1, text)});
-        EXPECT_EQ(document, "WEBVTT\n\n00:00:00.000 --> 00:00:01.000\n<v Client>" + std::string(payload) + "</v>\n")
+        EXPECT_EQ(document, "WEBVTT\n\n00:00:00.000 --> 00:00:01.000\n<v Client>" +
+                                std::string(payload) + "</v>\n")
             << text;
     }
 }
