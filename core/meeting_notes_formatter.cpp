@@ -39,9 +39,26 @@ std::string headerDate(std::chrono::system_clock::time_point at, const DateLocal
     return formatted(std::move(format), U_ZERO_ERROR, at, where);
 }
 
-void appendTranscript(std::vector<std::string>& lines, const std::vector<TranscriptCue>& cues) {
+// Lines joined by single LFs as they are written, so no list of lines is held on the way.
+class LineJoiner {
+  public:
+    // The document, to append the next line's text to.
+    std::string& startLine() {
+        if (started_) text_ += '\n';
+        started_ = true;
+        return text_;
+    }
+    void line(std::string_view text) { startLine() += text; }
+    std::string take() && { return std::move(text_); }
+
+  private:
+    std::string text_;
+    bool started_ = false;
+};
+
+void writeTranscript(LineJoiner& out, const std::vector<TranscriptCue>& cues) {
     if (cues.empty()) {
-        lines.emplace_back("_No speech was transcribed during this recording._");
+        out.line("_No speech was transcribed during this recording._");
         return;
     }
     std::vector<const TranscriptCue*> sorted;
@@ -53,25 +70,17 @@ void appendTranscript(std::vector<std::string>& lines, const std::vector<Transcr
                      });
     for (const TranscriptCue* cue : sorted) {
         if (cue->text().empty()) continue;
+        std::string& line = out.startLine();
+        line += "**[";
+        line += WebVTTFormatter::formatDurationShort(cue->startTime());
+        line += "] ";
+        line += meeting_speaker::rawValue(cue->speaker());
+        line += ":** ";
         // One line per cue whatever the speech engine wrote, so spoken text cannot start a
         // heading or a new paragraph of its own.
-        lines.push_back("**[" + WebVTTFormatter::formatDurationShort(cue->startTime()) + "] " +
-                        std::string(meeting_speaker::rawValue(cue->speaker())) + ":** " +
-                        unicode_text::singleLine(cue->text()));
-        lines.emplace_back();
+        unicode_text::appendSingleLine(line, cue->text());
+        out.line("");
     }
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::size_t size = lines.size();
-    for (const std::string& line : lines) size += line.size();
-    std::string text;
-    text.reserve(size);
-    for (const std::string& line : lines) {
-        if (&line != &lines.front()) text += '\n';
-        text += line;
-    }
-    return text;
 }
 
 }  // namespace
@@ -86,21 +95,24 @@ std::string MeetingNotesFormatter::defaultMeetingTitle(std::chrono::system_clock
 
 std::string MeetingNotesFormatter::renderMarkdown(const MeetingSessionRecord& record,
                                                   const DateLocale& where) {
-    std::vector<std::string> lines{
-        // The title is the heading's own line; a line break typed into it must not end it.
-        "# " + unicode_text::singleLine(record.title()),
-        "",
-        "- **Date:** " + headerDate(record.startedAt(), where),
-        "- **Duration:** " + WebVTTFormatter::formatDurationShort(record.durationSeconds()),
-        "- **Mode:** " + std::string(meeting_capture_mode::displayName(record.mode())),
-        "",
-    };
-    if (std::string notes = unicode_text::trimmed(record.adviserNotes()); !notes.empty()) {
-        lines.insert(lines.end(), {"## Adviser Notes", "", std::move(notes), ""});
+    LineJoiner out;
+    // The title is the heading's own line; a line break typed into it must not end it.
+    unicode_text::appendSingleLine(out.startLine() += "# ", record.title());
+    out.line("");
+    out.line("- **Date:** " + headerDate(record.startedAt(), where));
+    out.line("- **Duration:** " + WebVTTFormatter::formatDurationShort(record.durationSeconds()));
+    out.line("- **Mode:** " + std::string(meeting_capture_mode::displayName(record.mode())));
+    out.line("");
+    if (const std::string notes = unicode_text::trimmed(record.adviserNotes()); !notes.empty()) {
+        out.line("## Adviser Notes");
+        out.line("");
+        out.line(notes);
+        out.line("");
     }
-    lines.insert(lines.end(), {"## Transcript", ""});
-    appendTranscript(lines, record.cues());
-    return joined(lines);
+    out.line("## Transcript");
+    out.line("");
+    writeTranscript(out, record.cues());
+    return std::move(out).take();
 }
 
 }  // namespace quendra

@@ -73,19 +73,16 @@ std::size_t wordCount(std::string_view text) {
     return words;
 }
 
-std::string singleLine(std::string_view text) {
-    std::string line;
-    line.reserve(text.size());
+void appendSingleLine(std::string& out, std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c != '\r' && c != '\n') {
-            line += c;
+            out += c;
             continue;
         }
         if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        line += ' ';
+        out += ' ';
     }
-    return line;
 }
 
 }  // namespace quendra::unicode_text

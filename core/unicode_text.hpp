@@ -15,8 +15,8 @@ void trim(std::string& text);
 bool isBlank(std::string_view text);
 // Maximal runs of characters that are not white space.
 std::size_t wordCount(std::string_view text);
-// The text with every line break (CR LF, LF or a lone CR, the breaks of WebVTT and
+// Appends the text with every line break (CR LF, LF or a lone CR, the breaks of WebVTT and
 // Markdown) replaced by one space, so it cannot start a line of a document it is put in.
-std::string singleLine(std::string_view text);
+void appendSingleLine(std::string& out, std::string_view text);
 
 }  // namespace quendra::unicode_text

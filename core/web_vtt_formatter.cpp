@@ -135,7 +135,9 @@ std::vector<MergedCue> mergedCues(const std::vector<TranscriptCue>& cues, double
 // line can end the cue early; no "-->" is left to be read as a timing line; "&" and "<" are
 // escaped so text cannot open a tag or an entity.
 std::string payloadText(std::string_view text) {
-    const std::string line = unicode_text::singleLine(text);
+    std::string line;
+    line.reserve(text.size());
+    unicode_text::appendSingleLine(line, text);
     std::string out;
     out.reserve(line.size());
     for (const char c : line) {
