@@ -124,7 +124,7 @@ QuickSignInOffer SessionLockCoordinator::evaluateOffer() {
 
 void SessionLockCoordinator::captureTransientLoginSubmission(std::string_view email,
                                                              std::string password) {
-    const std::string_view trimmed = unicode_text::trimWhitespaceAndNewlines(email);
+    const std::string trimmed = unicode_text::trimmed(email);
     if (trimmed.empty() || password.empty()) return;
     pendingSubmittedCredentials_ = SubmittedCredentials{std::string(trimmed), std::move(password)};
 }

@@ -30,7 +30,7 @@ std::optional<Clock::time_point> timeSinceReferenceDate(double seconds) {
 std::optional<StoredCredentials> StoredCredentials::forSaving(std::string_view email,
                                                               std::string password,
                                                               Clock::time_point at) {
-    const std::string_view trimmed = unicode_text::trimWhitespaceAndNewlines(email);
+    const std::string trimmed = unicode_text::trimmed(email);
     if (trimmed.empty() || password.empty()) return std::nullopt;
     return StoredCredentials{std::string(trimmed), std::move(password), at};
 }

@@ -16,7 +16,7 @@ TEST(UnicodeTextTest, TrimsUnicodeWhiteSpaceAndLineBreaksAtBothEndsOnly) {
         {" \xff ", "\xff"},
     };
     for (const auto& [text, trimmed] : cases)
-        EXPECT_EQ(unicode_text::trimWhitespaceAndNewlines(text), trimmed) << text;
+        EXPECT_EQ(unicode_text::trimmed(text), trimmed) << text;
 }
 
 TEST(UnicodeTextTest, LowercasesAndComparesBeyondAscii) {
