@@ -22,8 +22,7 @@ const std::regex& uuidRegex() noexcept {
 
 bool isUuid(std::string_view piece) {
     // The length test spares hostile paths of many short pieces the regex run per piece.
-    return piece.size() == uuidLength &&
-           std::regex_match(piece.begin(), piece.end(), uuidRegex());
+    return piece.size() == uuidLength && std::regex_match(piece.begin(), piece.end(), uuidRegex());
 }
 
 char asciiLower(char c) {

@@ -37,8 +37,9 @@ const json* firstPresent(const json& record, std::initializer_list<std::string_v
 }
 
 std::string_view stringOr(const json* value, std::string_view fallback) {
-    return value != nullptr && value->is_string() ? std::string_view(value->get_ref<const std::string&>())
-                                                  : fallback;
+    return value != nullptr && value->is_string()
+               ? std::string_view(value->get_ref<const std::string&>())
+               : fallback;
 }
 
 std::optional<std::string> optionalString(const std::string* value) {
@@ -102,7 +103,8 @@ std::vector<DesktopFileNoteTemplateOption> DesktopApiClient::parseFileNoteTempla
 }
 
 std::variant<DesktopMeetingUploadResult, DesktopApiError> DesktopApiClient::interpretUploadResponse(
-    bool ok, int status, const std::optional<json>& body, const std::optional<std::string>& message) {
+    bool ok, int status, const std::optional<json>& body,
+    const std::optional<std::string>& message) {
     if (status == 404) return DesktopApiError::uploadEndpointMissing();
     if (ok && isSuccessBody(body)) {
         if (const json* data = json_fields::objectMember(*body, "data")) {

@@ -9,8 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/desktop_api_error.hpp"
-#include "core/desktop_client_group_option.hpp"
-#include "core/desktop_file_note_template_option.hpp"
+#include "core/desktop_lookup_option.hpp"
 #include "core/desktop_meeting_upload_result.hpp"
 
 namespace quendra {

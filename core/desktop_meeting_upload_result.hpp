@@ -10,7 +10,8 @@ namespace quendra {
 // What the API reports after a meeting was uploaded. A `promotedFileNoteId` means a draft
 // File Note was created; without one the meeting went to the Meetings Inbox.
 struct DesktopMeetingUploadResult {
-    DesktopMeetingUploadResult(std::string artifactId, std::optional<std::string> promotedFileNoteId,
+    DesktopMeetingUploadResult(std::string artifactId,
+                               std::optional<std::string> promotedFileNoteId,
                                std::optional<std::string> groupId, std::string status,
                                std::optional<std::string> summaryText,
                                std::vector<std::string> commitments,

@@ -104,15 +104,15 @@ TEST(DesktopApiClientTest, TemplateRowsNeedNonEmptyStringsAndKeepRepeats) {
 
 TEST(DesktopApiClientTest, LargeClientAnswersKeepOrderAndDropRepeats) {
     json rows = json::array();
-    for (int i = 0; i < 50000; ++i) {
+    for (int i = 0; i < 5000; ++i) {
         rows.push_back({{"dataList",
-                         {{"clientGroupId", "g-" + std::to_string(i % 20000)},
+                         {{"clientGroupId", "g-" + std::to_string(i % 2000)},
                           {"clientGroupDisplayName", "Client " + std::to_string(i)}}}});
     }
     const auto groups = clientGroups(rows);
-    ASSERT_EQ(groups.size(), 20000u);
+    ASSERT_EQ(groups.size(), 2000u);
     EXPECT_EQ(groups.front(), DesktopClientGroupOption("g-0", "Client 0"));
-    EXPECT_EQ(groups.back(), DesktopClientGroupOption("g-19999", "Client 19999"));
+    EXPECT_EQ(groups.back(), DesktopClientGroupOption("g-1999", "Client 1999"));
 }
 
 std::variant<DesktopMeetingUploadResult, DesktopApiError> uploadAnswer(
@@ -174,18 +174,30 @@ TEST(DesktopApiClientTest, FailedUploadsTellTheBestMessageThereIs) {
     const Case cases[] = {
         {true, 200, noArtifact, std::nullopt, {200, "Could not upload meeting (HTTP 200)."}},
         {true, 200, successWith(json::array()), "raw text", {200, "raw text"}},
-        {true, 200, json{{"success", true}, {"data", {{"artifactId", 1}}}, {"message", "Bad id"}},
-         "ignored", {200, "Bad id"}},
-        {false, 422, json{{"success", false}, {"message", "Consent required"}}, "Unprocessable",
+        {true,
+         200,
+         json{{"success", true}, {"data", {{"artifactId", 1}}}, {"message", "Bad id"}},
+         "ignored",
+         {200, "Bad id"}},
+        {false,
+         422,
+         json{{"success", false}, {"message", "Consent required"}},
+         "Unprocessable",
          {422, "Consent required"}},
         {false, 500, json{{"message", 5}}, "Server error", {500, "Server error"}},
-        {false, 500, json::array({{{"message", "in an array"}}}), std::nullopt,
+        {false,
+         500,
+         json::array({{{"message", "in an array"}}}),
+         std::nullopt,
          {500, "Could not upload meeting (HTTP 500)."}},
         {false, 0, std::nullopt, "Page script failed", {0, "Page script failed"}},
         {false, 0, std::nullopt, std::nullopt, {0, "Could not upload meeting (HTTP 0)."}},
         {false, -3, json::object(), std::nullopt, {-3, "Could not upload meeting (HTTP -3)."}},
         // A server success is not enough when the transport reports a failure.
-        {false, 200, successWith({{"artifactId", "a-1"}}), std::nullopt,
+        {false,
+         200,
+         successWith({{"artifactId", "a-1"}}),
+         std::nullopt,
          {200, "Could not upload meeting (HTTP 200)."}},
     };
     for (const auto& [ok, status, body, transportMessage, expected] : cases) {

@@ -2,8 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/desktop_client_group_option.hpp"
-#include "core/desktop_file_note_template_option.hpp"
+#include "core/desktop_lookup_option.hpp"
 #include "core/desktop_meeting_upload_result.hpp"
 
 namespace quendra {
@@ -29,16 +28,16 @@ TYPED_TEST(LookupOptionTest, JsonFormNeedsIdAndNameStrings) {
     EXPECT_EQ(TypeParam::fromJson(json::parse(R"({"name":"N","extra":[1],"id":"i"})")),
               TypeParam("i", "N"));
 
-    for (const char* text : {R"({"id":"i"})", R"({"name":"N"})", R"({"id":7,"name":"N"})",
-                             R"({"id":"i","name":null})", R"([{"id":"i","name":"N"}])", R"("i")",
-                             "null"}) {
+    for (const char* text :
+         {R"({"id":"i"})", R"({"name":"N"})", R"({"id":7,"name":"N"})", R"({"id":"i","name":null})",
+          R"([{"id":"i","name":"N"}])", R"("i")", "null"}) {
         EXPECT_EQ(TypeParam::fromJson(json::parse(text)), std::nullopt) << text;
     }
 }
 
 TEST(DesktopMeetingUploadResultTest, EqualityComparesEveryField) {
-    const DesktopMeetingUploadResult base("a-1", "fn-1", "g-1", "PROMOTED", "Summary", {"Call back"},
-                                          "Dear Ada");
+    const DesktopMeetingUploadResult base("a-1", "fn-1", "g-1", "PROMOTED", "Summary",
+                                          {"Call back"}, "Dear Ada");
     EXPECT_EQ(base, base);
     auto changed = [&](auto change) {
         DesktopMeetingUploadResult copy = base;
