@@ -1,27 +1,39 @@
 #include "core/desktop_api_client.hpp"
 
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <unordered_set>
 
-#include "core/json_fields.hpp"
+#include "core/json_reading.hpp"
 #include "core/unicode_text.hpp"
+#include "core/web_vtt_formatter.hpp"
 
 namespace quendra {
 namespace {
 
+using json_reading::member;
 using nlohmann::json;
+
+const std::string* stringMember(const json& object, std::string_view key) {
+    const json* value = member(object, key, &json::is_string);
+    return value != nullptr ? value->get_ptr<const std::string*>() : nullptr;
+}
 
 bool isSuccessBody(const std::optional<json>& body) {
     if (!body || !body->is_object() || body->empty()) return false;
-    const auto success = body->find("success");
-    return success != body->end() && success->is_boolean() && success->get<bool>();
+    const json* success = member(*body, "success", &json::is_boolean);
+    return success != nullptr && success->get<bool>();
 }
 
 // The rows of a lookup answer; null unless it is a success whose "data" is all objects.
 const json* lookupRows(bool ok, const std::optional<json>& body) {
     if (!ok || !isSuccessBody(body)) return nullptr;
-    const json* rows = json_fields::arrayMember(*body, "data");
+    const json* rows = member(*body, "data", &json::is_array);
     if (rows == nullptr || !std::ranges::all_of(*rows, &json::is_object)) return nullptr;
     return rows;
 }
@@ -52,9 +64,8 @@ std::vector<std::string> stringsOrNone(const json* values) {
 }
 
 DesktopMeetingUploadResult uploadResult(const json& data, const std::string& artifactId) {
-    using json_fields::stringMember;
     const std::string* status = stringMember(data, "status");
-    const json* summary = json_fields::objectMember(data, "summary");
+    const json* summary = member(data, "summary", &json::is_object);
     // Every member read from null is absent, as from a missing summary.
     const json noSummary;
     const json& s = summary != nullptr ? *summary : noSummary;
@@ -62,8 +73,28 @@ DesktopMeetingUploadResult uploadResult(const json& data, const std::string& art
         artifactId, optionalString(stringMember(data, "promotedFileNoteId")),
         optionalString(stringMember(data, "groupId")), status != nullptr ? *status : "UNALLOCATED",
         optionalString(stringMember(s, "summary")),
-        stringsOrNone(json_fields::arrayMember(s, "commitments")),
+        stringsOrNone(member(s, "commitments", &json::is_array)),
         optionalString(stringMember(s, "followUpEmailDraft")));
+}
+
+// ISO 8601 internet date-time in UTC with milliseconds, "2025-03-04T09:15:02.250Z";
+// absent only if ICU cannot build the formatter.
+std::optional<std::string> internetDateTime(MeetingSessionRecord::TimePoint at) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::SimpleDateFormat format(icu::UnicodeString("yyyy-MM-dd'T'HH:mm:ss.SSS'Z'"),
+                                 icu::Locale("en_US_POSIX"), status);
+    if (U_FAILURE(status)) return std::nullopt;
+    format.setTimeZone(*icu::TimeZone::getGMT());
+    const auto milliseconds =
+        std::chrono::floor<std::chrono::milliseconds>(at.time_since_epoch()).count();
+    icu::UnicodeString text;
+    format.format(static_cast<UDate>(milliseconds), text);
+    std::string utf8;
+    return text.toUTF8String(utf8);
+}
+
+void addIfNotEmpty(json& body, const char* key, const std::optional<std::string>& value) {
+    if (value && !value->empty()) body[key] = *value;
 }
 
 }  // namespace
@@ -73,17 +104,17 @@ std::vector<DesktopClientGroupOption> DesktopApiClient::parseClientGroups(
     const json* rows = lookupRows(ok, body);
     if (rows == nullptr) return {};
     std::vector<DesktopClientGroupOption> groups;
-    std::unordered_set<std::string_view> seenIds;
+    std::unordered_set<std::string> seenIds;
     for (const json& row : *rows) {
-        const json* dataList = json_fields::objectMember(row, "dataList");
+        const json* dataList = member(row, "dataList", &json::is_object);
         const json& record = dataList != nullptr ? *dataList : row;
-        const std::string_view id = unicode_text::trimmed(
+        std::string id = unicode_text::trimmed(
             stringOr(firstPresent(record, {"clientGroupId", "id", "idGroup"}), ""));
         if (id.empty() || !seenIds.insert(id).second) continue;
-        const std::string_view name = unicode_text::trimmed(stringOr(
+        std::string name = unicode_text::trimmed(stringOr(
             firstPresent(record, {"clientGroupDisplayName", "name", "clientName", "displayName"}),
             "Client"));
-        groups.emplace_back(std::string(id), std::string(name.empty() ? "Client" : name));
+        groups.emplace_back(std::move(id), name.empty() ? "Client" : std::move(name));
     }
     return groups;
 }
@@ -94,12 +125,36 @@ std::vector<DesktopFileNoteTemplateOption> DesktopApiClient::parseFileNoteTempla
     if (rows == nullptr) return {};
     std::vector<DesktopFileNoteTemplateOption> templates;
     for (const json& row : *rows) {
-        const std::string* id = json_fields::stringMember(row, "id");
-        const std::string* name = json_fields::stringMember(row, "name");
+        const std::string* id = stringMember(row, "id");
+        const std::string* name = stringMember(row, "name");
         if (id == nullptr || id->empty() || name == nullptr || name->empty()) continue;
         templates.emplace_back(*id, *name);
     }
     return templates;
+}
+
+std::variant<std::string, DesktopApiError> DesktopApiClient::makeUploadBody(
+    const MeetingSessionRecord& record, const std::optional<std::string>& groupId,
+    const std::optional<std::string>& templateId, bool consentConfirmed) {
+    const auto startedAt = internetDateTime(record.startedAt());
+    const auto endedAt = internetDateTime(record.endedAt());
+    if (!startedAt || !endedAt) return DesktopApiError::payloadNotPrepared();
+    json body = {
+        {"subject", record.title()},
+        {"transcriptVtt", WebVTTFormatter::render(record.cues(), 2.0)},
+        {"startedAt", *startedAt},
+        {"endedAt", *endedAt},
+        {"consentConfirmed", consentConfirmed},
+    };
+    addIfNotEmpty(body, "adviserNotes", unicode_text::trimmed(record.adviserNotes()));
+    addIfNotEmpty(body, "groupId", groupId);
+    addIfNotEmpty(body, "templateId", templateId);
+    try {
+        return body.dump();
+    } catch (const json::exception&) {
+        // Only text that is not valid UTF-8 gets here; sending it altered would be worse.
+        return DesktopApiError::payloadNotPrepared();
+    }
 }
 
 std::variant<DesktopMeetingUploadResult, DesktopApiError> DesktopApiClient::interpretUploadResponse(
@@ -107,13 +162,13 @@ std::variant<DesktopMeetingUploadResult, DesktopApiError> DesktopApiClient::inte
     const std::optional<std::string>& message) {
     if (status == 404) return DesktopApiError::uploadEndpointMissing();
     if (ok && isSuccessBody(body)) {
-        if (const json* data = json_fields::objectMember(*body, "data")) {
-            if (const std::string* artifactId = json_fields::stringMember(*data, "artifactId")) {
+        if (const json* data = member(*body, "data", &json::is_object)) {
+            if (const std::string* artifactId = stringMember(*data, "artifactId")) {
                 return uploadResult(*data, *artifactId);
             }
         }
     }
-    const std::string* serverMessage = body ? json_fields::stringMember(*body, "message") : nullptr;
+    const std::string* serverMessage = body ? stringMember(*body, "message") : nullptr;
     return DesktopApiError::uploadFailed(status, serverMessage, message);
 }
 

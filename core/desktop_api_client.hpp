@@ -11,6 +11,7 @@
 #include "core/desktop_api_error.hpp"
 #include "core/desktop_lookup_option.hpp"
 #include "core/desktop_meeting_upload_result.hpp"
+#include "core/meeting_session_record.hpp"
 
 namespace quendra {
 
@@ -34,6 +35,14 @@ struct DesktopApiClient {
     // id and name are left out, repeated ones kept.
     static std::vector<DesktopFileNoteTemplateOption> parseFileNoteTemplates(
         bool ok, const std::optional<nlohmann::json>& body);
+
+    // The compact JSON text to post to `meetingUploadPath`: title, WebVTT transcript, start
+    // and end in UTC with milliseconds, consent, and the trimmed notes, group and template
+    // only where they are not empty. A record that cannot be written as JSON (text that is
+    // not UTF-8) gives the payload error instead.
+    static std::variant<std::string, DesktopApiError> makeUploadBody(
+        const MeetingSessionRecord& record, const std::optional<std::string>& groupId,
+        const std::optional<std::string>& templateId, bool consentConfirmed);
 
     // The outcome of an upload from the transport's answer. A 404 always means the server
     // lacks the endpoint, whatever its body says.

@@ -1,6 +1,6 @@
 #include "core/desktop_lookup_option.hpp"
 
-#include "core/json_fields.hpp"
+#include "core/json_reading.hpp"
 
 namespace quendra {
 
@@ -12,10 +12,10 @@ nlohmann::json DesktopLookupOption<Kind>::toJson() const {
 template <class Kind>
 std::optional<DesktopLookupOption<Kind>> DesktopLookupOption<Kind>::fromJson(
     const nlohmann::json& json) {
-    const std::string* id = json_fields::stringMember(json, "id");
-    const std::string* name = json_fields::stringMember(json, "name");
+    const nlohmann::json* id = json_reading::member(json, "id", &nlohmann::json::is_string);
+    const nlohmann::json* name = json_reading::member(json, "name", &nlohmann::json::is_string);
     if (id == nullptr || name == nullptr) return std::nullopt;
-    return DesktopLookupOption(*id, *name);
+    return DesktopLookupOption(id->get<std::string>(), name->get<std::string>());
 }
 
 template struct DesktopLookupOption<ClientGroupKind>;

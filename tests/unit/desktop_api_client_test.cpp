@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 namespace quendra {
@@ -11,6 +12,7 @@ namespace {
 using nlohmann::json;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using namespace std::chrono_literals;
 
 json successWith(json data) {
     return {{"success", true}, {"data", std::move(data)}};
@@ -113,6 +115,93 @@ TEST(DesktopApiClientTest, LargeClientAnswersKeepOrderAndDropRepeats) {
     ASSERT_EQ(groups.size(), 2000u);
     EXPECT_EQ(groups.front(), DesktopClientGroupOption("g-0", "Client 0"));
     EXPECT_EQ(groups.back(), DesktopClientGroupOption("g-1999", "Client 1999"));
+}
+
+using TimePoint = MeetingSessionRecord::TimePoint;
+
+// 2025-03-04T09:15:02Z
+constexpr TimePoint meetingStart{1741079702s};
+
+TranscriptCue cue(MeetingSpeaker speaker, double start, double end, std::string text) {
+    return TranscriptCue(Uuid::random(), speaker, start, end, std::move(text));
+}
+
+MeetingSessionRecord meeting(std::string title, std::string notes, std::vector<TranscriptCue> cues,
+                             TimePoint start = meetingStart + 250ms,
+                             TimePoint end = meetingStart + 1h + 5ms) {
+    return MeetingSessionRecord(Uuid::random(), std::move(title), MeetingCaptureMode::onlineMeeting,
+                                start, end, std::move(notes), std::move(cues));
+}
+
+// The posted text, read back; fails the test unless it is a payload of compact JSON.
+json postedBody(const std::variant<std::string, DesktopApiError>& payload) {
+    const std::string* text = std::get_if<std::string>(&payload);
+    if (text == nullptr) {
+        ADD_FAILURE() << "no payload: " << std::get<DesktopApiError>(payload).message;
+        return nullptr;
+    }
+    const json body = json::parse(*text, nullptr, false);
+    EXPECT_EQ(*text, body.dump()) << "not compact JSON";
+    return body;
+}
+
+TEST(DesktopApiClientTest, UploadBodyCarriesTheWholeMeeting) {
+    const auto record = meeting("Annual review", "  Discussed ISA limits.\nCall back Friday.\n",
+                                {cue(MeetingSpeaker::adviser, 2.5, 3.0, "there."),
+                                 cue(MeetingSpeaker::adviser, 0.0, 1.0, "Hello")});
+    EXPECT_EQ(postedBody(DesktopApiClient::makeUploadBody(record, "g-1", "t-1", true)),
+              json({{"subject", "Annual review"},
+                    // Cues 1.5 s apart merge: the transcript uses the 2-second merge gap.
+                    {"transcriptVtt",
+                     "WEBVTT\n\n00:00:00.000 --> 00:00:03.000\n<v Adviser>Hello there.</v>\n"},
+                    {"startedAt", "2025-03-04T09:15:02.250Z"},
+                    {"endedAt", "2025-03-04T10:15:02.005Z"},
+                    {"consentConfirmed", true},
+                    {"adviserNotes", "Discussed ISA limits.\nCall back Friday."},
+                    {"groupId", "g-1"},
+                    {"templateId", "t-1"}}));
+}
+
+TEST(DesktopApiClientTest, UploadBodyLeavesOutBlankOptionalFields) {
+    const auto record = meeting("", "\u00a0 \n\t", {});
+    for (const auto& [groupId, templateId] :
+         {std::pair<std::optional<std::string>, std::optional<std::string>>{std::nullopt, ""},
+          {"", std::nullopt}}) {
+        EXPECT_EQ(postedBody(DesktopApiClient::makeUploadBody(record, groupId, templateId, false)),
+                  json({{"subject", ""},
+                        {"transcriptVtt", "WEBVTT\n"},
+                        {"startedAt", "2025-03-04T09:15:02.250Z"},
+                        {"endedAt", "2025-03-04T10:15:02.005Z"},
+                        {"consentConfirmed", false}}));
+    }
+    // Ids go out as given; only an empty one is left out.
+    EXPECT_EQ(
+        postedBody(DesktopApiClient::makeUploadBody(record, " g ", std::nullopt, true))["groupId"],
+        " g ");
+}
+
+TEST(DesktopApiClientTest, UploadTimesAreUtcMillisecondsRoundedDown) {
+    const std::pair<TimePoint, const char*> cases[] = {
+        {TimePoint{}, "1970-01-01T00:00:00.000Z"},
+        {meetingStart + 999999us, "2025-03-04T09:15:02.999Z"},
+        {TimePoint{} - 1us, "1969-12-31T23:59:59.999Z"},
+        {TimePoint{} + 24h * 365 * 80 + 23h + 59min + 59s + 7ms, "2049-12-12T23:59:59.007Z"},
+    };
+    for (const auto& [at, expected] : cases) {
+        EXPECT_EQ(postedBody(DesktopApiClient::makeUploadBody(meeting("t", "", {}, at, at),
+                                                              std::nullopt, std::nullopt, true))
+                      .value("startedAt", ""),
+                  expected);
+    }
+}
+
+TEST(DesktopApiClientTest, UploadBodyThatIsNotUtf8IsNotPrepared) {
+    for (const auto& record :
+         {meeting("Review \xC3(", "", {}), meeting("Review", "notes \xFF", {})}) {
+        EXPECT_EQ(DesktopApiClient::makeUploadBody(record, "g-1", std::nullopt, true),
+                  (std::variant<std::string, DesktopApiError>(
+                      DesktopApiError(-1, "Could not prepare upload payload."))));
+    }
 }
 
 std::variant<DesktopMeetingUploadResult, DesktopApiError> uploadAnswer(
