@@ -6,12 +6,15 @@
 
 namespace quendra {
 
-// Reads which client group a page of the web application shows from its path.
+// Reads the client group id of the page the Adviser is on from its path, so the meeting
+// drawer can preselect that client.
 struct ClientRouteParser {
     ClientRouteParser() = delete;
 
-    // The first UUID-shaped segment after "/client/" (any letter case), as the path spells
-    // it; none for the scenario-modelling and e-signature pages, whose ids are not groups.
+    // `path` is the page's location path (no query or fragment), taken as the page gives
+    // it: nothing is percent-decoded. The id is the first piece after "/client/" that is a
+    // whole UUID, in the letter case of the path; scenario-modelling and e-signing pages
+    // never name a client this way.
     static std::optional<std::string> extractClientGroupId(std::string_view path);
 };
 
