@@ -1,5 +1,7 @@
 #include "core/download_helper.hpp"
 
+#include "core/uuid.hpp"
+
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
 #include <unicode/utext.h>
@@ -8,9 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
-#include <random>
 
 namespace quendra {
 namespace {
@@ -148,26 +148,6 @@ std::string composedName(SplitName name, std::string_view suffix = {}) {
         .append(suffix);
 }
 
-std::string randomUuid() {
-    std::random_device random;
-    std::array<unsigned char, 16> bytes{};
-    for (std::size_t i = 0; i < bytes.size(); i += 4) {
-        const std::uint32_t word = random();
-        for (std::size_t j = 0; j < 4; ++j)
-            bytes[i + j] = static_cast<unsigned char>(word >> (8 * j));
-    }
-    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);  // version 4: random
-    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);  // RFC variant
-    std::string text;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
-        std::array<char, 3> hex{};
-        std::snprintf(hex.data(), hex.size(), "%02x", bytes[i]);
-        text += hex.data();
-    }
-    return text;
-}
-
 constexpr int lastNumberedCopy = 9999;
 
 }  // namespace
@@ -199,7 +179,7 @@ std::filesystem::path DownloadHelper::uniqueDestinationURL(
         if (!fileExists(candidate)) return candidate;
     }
     // Every numbered copy is taken; a random name cannot realistically collide.
-    return in / composedName(split, "-" + randomUuid());
+    return in / composedName(split, "-" + Uuid::random().string());
 }
 
 }  // namespace quendra
