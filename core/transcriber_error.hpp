@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+namespace quendra {
+
+// Why on-device transcription could not be prepared; `errorDescription` is shown as is.
+class TranscriberError {
+  public:
+    enum class Kind { failed, permissionDenied, onDeviceUnavailable, dictationDisabled };
+
+    static TranscriberError failed(std::string message) {
+        return TranscriberError(Kind::failed, std::move(message));
+    }
+    static TranscriberError permissionDenied() { return TranscriberError(Kind::permissionDenied); }
+    static TranscriberError onDeviceUnavailable() {
+        return TranscriberError(Kind::onDeviceUnavailable);
+    }
+    static TranscriberError dictationDisabled() { return TranscriberError(Kind::dictationDisabled); }
+
+    Kind kind() const { return kind_; }
+    const std::string& message() const { return message_; }
+    std::string errorDescription() const;
+
+    friend bool operator==(const TranscriberError&, const TranscriberError&) = default;
+
+  private:
+    explicit TranscriberError(Kind kind, std::string message = {})
+        : kind_(kind), message_(std::move(message)) {}
+
+    Kind kind_;
+    std::string message_;
+};
+
+}  // namespace quendra
