@@ -1,7 +1,7 @@
 #include "platform/pocket_sphinx_decoder.hpp"
 
-#include <sphinxbase/err.h>
 #include <pocketsphinx.h>
+#include <sphinxbase/err.h>
 
 #include <algorithm>
 #include <cmath>

@@ -141,15 +141,15 @@ const PocketSphinxEngine::Channel& PocketSphinxEngine::channel(MeetingSpeaker sp
 void PocketSphinxEngine::listen(MeetingSpeaker speaker, bool newRecording) {
     const Token token{generation_, ++epoch_};
     channel(speaker).token = token;
+    // Audio is taken from now on: the worker reaches it only after beginning to listen.
+    table_.registerIfCurrent(speaker, generation_);
     channelStarted(speaker, newRecording);
     channel(speaker).worker->begin(token);
 }
 
 SpeechChannelWorker::Events PocketSphinxEngine::eventsFor(MeetingSpeaker speaker) {
     SpeechChannelWorker::Events events;
-    events.onListening = [this, speaker](Token token) {
-        return table_.registerIfCurrent(speaker, token.generation);
-    };
+    events.onListening = [this](Token token) { return table_.isCurrent(token.generation); };
     events.onTaskBegun = [this, speaker](Token token) {
         postResult(speaker, token, [this, speaker] { taskBegun(speaker); });
     };

@@ -41,7 +41,7 @@ std::string textField(const json& entry, const char* key) {
 }
 
 class TempDir {
-public:
+  public:
     TempDir() {
         gchar* made = g_dir_make_tmp("quendra-demo-XXXXXX", nullptr);
         path_ = made;
@@ -53,13 +53,13 @@ public:
     }
     const fs::path& path() const { return path_; }
 
-private:
+  private:
     fs::path path_;
 };
 
 // The server binary, started with --port 0 and a request log, stopped on destruction.
 class DemoServerProcess {
-public:
+  public:
     explicit DemoServerProcess(std::vector<std::string> extraArgs = {}) {
         logPath_ = dir_.path() / "requests.jsonl";
         std::vector<std::string> args{QUENDRA_DEMO_SERVER, "--log", logPath_.string()};
@@ -129,7 +129,7 @@ public:
         return std::nullopt;
     }
 
-private:
+  private:
     static std::string readLine(int fd, std::chrono::milliseconds timeout) {
         std::string line;
         const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -171,7 +171,7 @@ struct Response {
 
 // A libsoup client that goes straight to loopback (no proxy) and follows no redirect.
 class HttpClient {
-public:
+  public:
     HttpClient() {
         GProxyResolver* direct = g_simple_proxy_resolver_new(nullptr, nullptr);
         session_ = soup_session_new_with_options("proxy-resolver", direct, nullptr);
@@ -215,7 +215,7 @@ public:
         return response;
     }
 
-private:
+  private:
     static void collectHeaders(SoupMessageHeaders* headers,
                                std::map<std::string, std::string>& out) {
         SoupMessageHeadersIter iter;
@@ -264,7 +264,7 @@ std::string rawRequest(int port, const std::string& target) {
 }
 
 class DemoServerTest : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { server_ = new DemoServerProcess(); }
     static void TearDownTestSuite() {
         delete server_;

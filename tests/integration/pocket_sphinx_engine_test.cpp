@@ -1,0 +1,283 @@
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "core/on_device_transcriber.hpp"
+#include "platform/pocket_sphinx_transcriber.hpp"
+#include "tests/support/synthesized_speech.hpp"
+#include "tests/support/word_error_rate.hpp"
+
+namespace quendra {
+namespace {
+
+using quendra::testing::appendSilence;
+using quendra::testing::synthesizeSpeech;
+using quendra::testing::wordErrorRate;
+using namespace std::chrono_literals;
+
+constexpr auto adviser = MeetingSpeaker::adviser;
+constexpr auto client = MeetingSpeaker::client;
+
+const std::string retirement =
+    "we should review your retirement savings before the end of the financial year";
+const std::string insurance = "we will meet again next week to discuss your insurance policy";
+const std::string statement = "please send me the statement for the last three months";
+const std::string market = "the market has been very good for most investors this year";
+
+struct Event {
+    enum class Kind { partial, final, notice } kind;
+    MeetingSpeaker speaker;
+    std::string text;
+    double start = 0, end = 0;
+};
+
+// Drives a transcriber over the installed PocketSphinx model the way the recorder does,
+// with the meeting clock running from the harness's creation, and records what comes back
+// on the main thread.
+class TranscriberHarness {
+  public:
+    explicit TranscriberHarness(SpeechEngineKind kind, PocketSphinxEngine::Options options = {})
+        : transcriber(makePocketSphinxTranscriber(kind, std::move(options))) {
+        transcriber->elapsedProvider = [this] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_)
+                .count();
+        };
+        transcriber->onPartialText = [this](MeetingSpeaker speaker, const std::string& text) {
+            events.push_back({Event::Kind::partial, speaker, text});
+        };
+        transcriber->onFinalSegment = [this](MeetingSpeaker speaker, const std::string& text,
+                                             double start, double end) {
+            events.push_back({Event::Kind::final, speaker, text, start, end});
+        };
+        transcriber->onDiagnosticWarning = [this](const std::string& message) {
+            events.push_back({Event::Kind::notice, adviser, message});
+        };
+    }
+
+    TranscriberPrepareResult prepare() {
+        std::optional<TranscriberPrepareResult> result;
+        transcriber->prepare([&](TranscriberPrepareResult r) { result = std::move(r); });
+        runUntil([&] { return result.has_value(); });
+        return result.value_or(TranscriberError::failed("preparation never finished"));
+    }
+
+    // Iterates the main context until `done`; the limit only keeps a broken build from
+    // hanging the test run.
+    bool runUntil(const std::function<bool()>& done, std::chrono::seconds limit = 45s) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (!g_main_context_iteration(nullptr, FALSE)) std::this_thread::sleep_for(5ms);
+        }
+        return true;
+    }
+
+    // The audio in 20 ms blocks, as a capture thread delivers it.
+    void feed(MeetingSpeaker speaker, const PcmAudioBuffer& audio) {
+        const std::size_t block =
+            static_cast<std::size_t>(audio.sampleRate / 50) * audio.channelCount;
+        for (std::size_t at = 0; at < audio.samples.size(); at += block) {
+            PcmAudioBuffer piece{{}, audio.channelCount, audio.sampleRate};
+            piece.samples.assign(audio.samples.begin() + static_cast<std::ptrdiff_t>(at),
+                                 audio.samples.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                             at + block, audio.samples.size())));
+            transcriber->append(piece, speaker);
+        }
+    }
+
+    std::string finals(MeetingSpeaker speaker, std::size_t from = 0) const {
+        std::string text;
+        for (std::size_t i = from; i < events.size(); ++i)
+            if (events[i].kind == Event::Kind::final && events[i].speaker == speaker)
+                text += (text.empty() ? "" : " ") + events[i].text;
+        return text;
+    }
+    std::optional<std::size_t> firstOf(Event::Kind kind, MeetingSpeaker speaker) const {
+        for (std::size_t i = 0; i < events.size(); ++i)
+            if (events[i].kind == kind && events[i].speaker == speaker) return i;
+        return std::nullopt;
+    }
+    const Event* lastOf(MeetingSpeaker speaker) const {
+        for (auto it = events.rbegin(); it != events.rend(); ++it)
+            if (it->speaker == speaker && it->kind != Event::Kind::notice) return &*it;
+        return nullptr;
+    }
+    // Waits until the speaker's finals since `from` say `sentence` closely enough.
+    bool awaitFinals(MeetingSpeaker speaker, const std::string& sentence, std::size_t from = 0) {
+        return runUntil([&] { return wordErrorRate(sentence, finals(speaker, from)) < 0.15; });
+    }
+
+    // Waits for a partial of a few words that is still in progress, then checks that
+    // `interrupt` turns exactly that text into the speaker's latest final at once.
+    void expectCommittedInProgress(MeetingSpeaker speaker, const std::function<void()>& interrupt) {
+        ASSERT_TRUE(runUntil([&] {
+            const Event* last = lastOf(speaker);
+            return last && last->kind == Event::Kind::partial &&
+                   quendra::testing::scoringWords(last->text).size() >= 3;
+        }));
+        const std::string inProgress = lastOf(speaker)->text;
+        interrupt();
+        const Event* committed = lastOf(speaker);
+        ASSERT_EQ(committed->kind, Event::Kind::final);
+        EXPECT_EQ(committed->text, inProgress);
+    }
+
+    std::shared_ptr<OnDeviceTranscriber> transcriber;
+    std::vector<Event> events;
+
+  private:
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+};
+
+PcmAudioBuffer spoken(const std::string& text, double trailingSilence) {
+    PcmAudioBuffer speech = synthesizeSpeech(text, "slt");
+    appendSilence(speech, trailingSilence);
+    return speech;
+}
+
+// Another voice, at the call's 48 kHz stereo, so it goes through the resampler.
+PcmAudioBuffer spokenOnTheCall(const std::string& text, double trailingSilence) {
+    PcmAudioBuffer speech = synthesizeSpeech(text, "rms");
+    appendSilence(speech, trailingSilence);
+    return quendra::testing::asCallAudio(speech);
+}
+
+class PocketSphinxEngineTest : public ::testing::TestWithParam<SpeechEngineKind> {
+  protected:
+    // Long enough after speech for either engine to end the utterance: the end of speech,
+    // or the 2.6 s without new text that ends a bounded task.
+    static constexpr double settle = 3.5;
+
+    void SetUp() override {
+        const TranscriberPrepareResult prepared = harness.prepare();
+        ASSERT_EQ(prepared, TranscriberPrepareResult(std::string("On-device (en-US)")));
+        ASSERT_EQ(harness.transcriber->activeLocaleLabel(), "On-device (en-US)");
+    }
+
+    TranscriberHarness harness{GetParam(), {PocketSphinxModel::defaultRoot(), "en_AU"}};
+};
+
+TEST_P(PocketSphinxEngineTest, SpeechBecomesFinalTextCloseToWhatWasSaidAfterPartials) {
+    harness.transcriber->start(MeetingCaptureMode::onlineMeeting);
+    harness.feed(adviser, spoken(retirement, settle));
+    EXPECT_TRUE(harness.awaitFinals(adviser, retirement)) << "heard: " << harness.finals(adviser);
+    EXPECT_LT(wordErrorRate(retirement, harness.finals(adviser)), 0.15);
+
+    const auto firstPartial = harness.firstOf(Event::Kind::partial, adviser);
+    const auto firstFinal = harness.firstOf(Event::Kind::final, adviser);
+    ASSERT_TRUE(firstPartial && firstFinal);
+    EXPECT_LT(*firstPartial, *firstFinal);
+    for (const Event& event : harness.events) {
+        if (event.kind != Event::Kind::final) continue;
+        EXPECT_GE(event.start, 0);
+        EXPECT_GE(event.end, event.start + 0.5);
+    }
+    EXPECT_FALSE(harness.firstOf(Event::Kind::final, client));
+}
+
+TEST_P(PocketSphinxEngineTest, PauseCommitsTheUtteranceInProgressAndHearsNothingUntilResume) {
+    harness.transcriber->start(MeetingCaptureMode::onlineMeeting);
+    harness.feed(adviser, spoken(retirement, 0));
+    harness.expectCommittedInProgress(adviser, [&] { harness.transcriber->pause(); });
+
+    harness.feed(adviser, spoken(insurance, settle));  // while paused: dropped
+    harness.transcriber->resume();
+    const std::size_t resumedAt = harness.events.size();
+    harness.feed(adviser, spoken(statement, settle));
+    EXPECT_TRUE(harness.awaitFinals(adviser, statement, resumedAt))
+        << "heard after resuming: " << harness.finals(adviser, resumedAt);
+}
+
+TEST_P(PocketSphinxEngineTest, StopCommitsTheUtteranceInProgressAndEndsTheChannels) {
+    harness.transcriber->start(MeetingCaptureMode::onlineMeeting);
+    harness.feed(client, spokenOnTheCall(insurance, 0));
+    harness.expectCommittedInProgress(client, [&] { harness.transcriber->stop(); });
+
+    // A new meeting hears only its own audio.
+    const std::size_t restartedAt = harness.events.size();
+    harness.feed(client, spoken(retirement, settle));  // between meetings: dropped
+    harness.transcriber->start(MeetingCaptureMode::onlineMeeting);
+    harness.feed(client, spokenOnTheCall(market, settle));
+    EXPECT_TRUE(harness.awaitFinals(client, market, restartedAt))
+        << "heard in the new meeting: " << harness.finals(client, restartedAt);
+}
+
+TEST_P(PocketSphinxEngineTest, InPersonMeetingsIgnoreTheCallsAudio) {
+    harness.transcriber->start(MeetingCaptureMode::inPerson);
+    harness.feed(client, spoken(insurance, settle));
+    harness.feed(adviser, spoken(statement, settle));
+    EXPECT_TRUE(harness.awaitFinals(adviser, statement)) << "heard: " << harness.finals(adviser);
+    EXPECT_FALSE(harness.firstOf(Event::Kind::partial, client));
+    EXPECT_FALSE(harness.firstOf(Event::Kind::final, client));
+}
+
+TEST_P(PocketSphinxEngineTest, TwoSpeakersDecodedAtOnceStaySeparate) {
+    const PcmAudioBuffer adviserSpeech = spoken(retirement, settle);
+    const PcmAudioBuffer clientSpeech = spokenOnTheCall(insurance, settle);
+    harness.transcriber->start(MeetingCaptureMode::onlineMeeting);
+    std::thread micThread([&] { harness.feed(adviser, adviserSpeech); });
+    std::thread callThread([&] { harness.feed(client, clientSpeech); });
+    micThread.join();
+    callThread.join();
+    EXPECT_TRUE(harness.runUntil([&] {
+        return wordErrorRate(retirement, harness.finals(adviser)) < 0.15 &&
+               wordErrorRate(insurance, harness.finals(client)) < 0.15;
+    })) << "adviser: "
+        << harness.finals(adviser) << "\nclient: " << harness.finals(client);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, PocketSphinxEngineTest,
+                         ::testing::Values(SpeechEngineKind::streaming, SpeechEngineKind::task),
+                         [](const auto& info) {
+                             return std::string(speech_engine_kind::rawValue(info.param));
+                         });
+
+class PocketSphinxPreparationTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/quendra-models-XXXXXX";
+        ASSERT_TRUE(mkdtemp(pattern));
+        root = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(root); }
+
+    std::filesystem::path root;
+};
+
+TEST_F(PocketSphinxPreparationTest, NoModelForAnyCandidateLanguageIsUnavailable) {
+    TranscriberHarness harness(SpeechEngineKind::streaming, {root / "missing", "en_AU"});
+    EXPECT_EQ(harness.prepare(), TranscriberPrepareResult(TranscriberError::onDeviceUnavailable()));
+    EXPECT_EQ(harness.transcriber->activeLocaleLabel(), "On-device");
+
+    std::filesystem::create_directories(root / "en-us" / "en-us");  // an incomplete model
+    TranscriberHarness incomplete(SpeechEngineKind::task, {root, "en_AU"});
+    EXPECT_EQ(incomplete.prepare(),
+              TranscriberPrepareResult(TranscriberError::onDeviceUnavailable()));
+}
+
+TEST_F(PocketSphinxPreparationTest, AModelThatCannotBeLoadedFailsWithItsReason) {
+    // The installed acoustic model with a damaged language model. (A damaged acoustic model
+    // is not tried: the library ends the process on it.)
+    const std::filesystem::path installed = PocketSphinxModel::defaultRoot() / "en-us";
+    std::filesystem::create_directories(root / "en-au");
+    std::filesystem::create_directory_symlink(installed / "en-us", root / "en-au" / "en-au");
+    std::filesystem::create_symlink(installed / "cmudict-en-us.dict",
+                                    root / "en-au" / "cmudict-en-au.dict");
+    std::ofstream(root / "en-au" / "en-au.lm.bin") << "not a language model\n";
+
+    TranscriberHarness harness(SpeechEngineKind::streaming, {root, std::nullopt});
+    const TranscriberPrepareResult result = harness.prepare();
+    ASSERT_TRUE(std::holds_alternative<TranscriberError>(result));
+    const auto& error = std::get<TranscriberError>(result);
+    EXPECT_EQ(error.kind(), TranscriberError::Kind::failed);
+    EXPECT_EQ(error.errorDescription(),
+              "Could not start on-device transcription: the speech model en-AU could not be "
+              "loaded");
+}
+
+}  // namespace
+}  // namespace quendra
