@@ -1,14 +1,12 @@
-#include <glib.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "core/on_device_transcriber.hpp"
-#include "platform/pocket_sphinx_transcriber.hpp"
 #include "tests/support/synthesized_speech.hpp"
+#include "tests/support/transcriber_harness.hpp"
 #include "tests/support/word_error_rate.hpp"
 
 namespace quendra {
@@ -16,8 +14,9 @@ namespace {
 
 using quendra::testing::appendSilence;
 using quendra::testing::synthesizeSpeech;
+using quendra::testing::TranscriberHarness;
 using quendra::testing::wordErrorRate;
-using namespace std::chrono_literals;
+using Event = TranscriberHarness::Event;
 
 constexpr auto adviser = MeetingSpeaker::adviser;
 constexpr auto client = MeetingSpeaker::client;
@@ -28,110 +27,21 @@ const std::string insurance = "we will meet again next week to discuss your insu
 const std::string statement = "please send me the statement for the last three months";
 const std::string market = "the market has been very good for most investors this year";
 
-struct Event {
-    enum class Kind { partial, final, notice } kind;
-    MeetingSpeaker speaker;
-    std::string text;
-    double start = 0, end = 0;
-};
-
-// Drives a transcriber over the installed PocketSphinx model the way the recorder does,
-// with the meeting clock running from the harness's creation, and records what comes back
-// on the main thread.
-class TranscriberHarness {
-  public:
-    explicit TranscriberHarness(SpeechEngineKind kind, PocketSphinxEngine::Options options = {})
-        : transcriber(makePocketSphinxTranscriber(kind, std::move(options))) {
-        transcriber->elapsedProvider = [this] {
-            return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_)
-                .count();
-        };
-        transcriber->onPartialText = [this](MeetingSpeaker speaker, const std::string& text) {
-            events.push_back({Event::Kind::partial, speaker, text});
-        };
-        transcriber->onFinalSegment = [this](MeetingSpeaker speaker, const std::string& text,
-                                             double start, double end) {
-            events.push_back({Event::Kind::final, speaker, text, start, end});
-        };
-        transcriber->onDiagnosticWarning = [this](const std::string& message) {
-            events.push_back({Event::Kind::notice, adviser, message});
-        };
-    }
-
-    TranscriberPrepareResult prepare() {
-        std::optional<TranscriberPrepareResult> result;
-        transcriber->prepare([&](TranscriberPrepareResult r) { result = std::move(r); });
-        runUntil([&] { return result.has_value(); });
-        return result.value_or(TranscriberError::failed("preparation never finished"));
-    }
-
-    // Iterates the main context until `done`; the limit only keeps a broken build from
-    // hanging the test run.
-    bool runUntil(const std::function<bool()>& done, std::chrono::seconds limit = 45s) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            if (!g_main_context_iteration(nullptr, FALSE)) std::this_thread::sleep_for(5ms);
-        }
-        return true;
-    }
-
-    // The audio in 20 ms blocks, as a capture thread delivers it.
-    void feed(MeetingSpeaker speaker, const PcmAudioBuffer& audio) {
-        const std::size_t block =
-            static_cast<std::size_t>(audio.sampleRate / 50) * audio.channelCount;
-        for (std::size_t at = 0; at < audio.samples.size(); at += block) {
-            PcmAudioBuffer piece{{}, audio.channelCount, audio.sampleRate};
-            piece.samples.assign(audio.samples.begin() + static_cast<std::ptrdiff_t>(at),
-                                 audio.samples.begin() + static_cast<std::ptrdiff_t>(std::min(
-                                                             at + block, audio.samples.size())));
-            transcriber->append(piece, speaker);
-        }
-    }
-
-    std::string finals(MeetingSpeaker speaker, std::size_t from = 0) const {
-        std::string text;
-        for (std::size_t i = from; i < events.size(); ++i)
-            if (events[i].kind == Event::Kind::final && events[i].speaker == speaker)
-                text += (text.empty() ? "" : " ") + events[i].text;
-        return text;
-    }
-    std::optional<std::size_t> firstOf(Event::Kind kind, MeetingSpeaker speaker) const {
-        for (std::size_t i = 0; i < events.size(); ++i)
-            if (events[i].kind == kind && events[i].speaker == speaker) return i;
-        return std::nullopt;
-    }
-    const Event* lastOf(MeetingSpeaker speaker) const {
-        for (auto it = events.rbegin(); it != events.rend(); ++it)
-            if (it->speaker == speaker && it->kind != Event::Kind::notice) return &*it;
-        return nullptr;
-    }
-    // Waits until the speaker's finals since `from` say `sentence` closely enough.
-    bool awaitFinals(MeetingSpeaker speaker, const std::string& sentence, std::size_t from = 0) {
-        return runUntil([&] { return wordErrorRate(sentence, finals(speaker, from)) < 0.15; });
-    }
-
-    // Waits for a partial of a few words that is still in progress, then checks that
-    // `interrupt` turns exactly that text into the speaker's latest final at once.
-    void expectCommittedInProgress(MeetingSpeaker speaker, const std::function<void()>& interrupt) {
-        ASSERT_TRUE(runUntil([&] {
-            const Event* last = lastOf(speaker);
-            return last && last->kind == Event::Kind::partial &&
-                   quendra::testing::scoringWords(last->text).size() >= 3;
-        }));
-        const std::string inProgress = lastOf(speaker)->text;
-        interrupt();
-        const Event* committed = lastOf(speaker);
-        ASSERT_EQ(committed->kind, Event::Kind::final);
-        EXPECT_EQ(committed->text, inProgress);
-    }
-
-    std::shared_ptr<OnDeviceTranscriber> transcriber;
-    std::vector<Event> events;
-
-  private:
-    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
-};
+// Waits for a partial of a few words that is still in progress, then checks that
+// `interrupt` turns exactly that text into the speaker's latest final at once.
+void expectCommittedInProgress(TranscriberHarness& harness, MeetingSpeaker speaker,
+                               const std::function<void()>& interrupt) {
+    ASSERT_TRUE(harness.runUntil([&] {
+        const Event* last = harness.lastOf(speaker);
+        return last && last->kind == Event::Kind::partial &&
+               quendra::testing::scoringWords(last->text).size() >= 3;
+    }));
+    const std::string inProgress = harness.lastOf(speaker)->text;
+    interrupt();
+    const Event* committed = harness.lastOf(speaker);
+    ASSERT_EQ(committed->kind, Event::Kind::final);
+    EXPECT_EQ(committed->text, inProgress);
+}
 
 PcmAudioBuffer spoken(const std::string& text, double trailingSilence) {
     PcmAudioBuffer speech = synthesizeSpeech(text, "slt");
@@ -182,7 +92,7 @@ TEST_P(PocketSphinxEngineTest, SpeechBecomesFinalTextCloseToWhatWasSaidAfterPart
 TEST_P(PocketSphinxEngineTest, PauseCommitsTheUtteranceInProgressAndHearsNothingUntilResume) {
     harness.transcriber->start(MeetingCaptureMode::onlineMeeting);
     harness.feed(adviser, spoken(retirement, 0));
-    harness.expectCommittedInProgress(adviser, [&] { harness.transcriber->pause(); });
+    expectCommittedInProgress(harness, adviser, [&] { harness.transcriber->pause(); });
 
     harness.feed(adviser, spoken(insurance, settle));  // while paused: dropped
     harness.transcriber->resume();
@@ -195,7 +105,7 @@ TEST_P(PocketSphinxEngineTest, PauseCommitsTheUtteranceInProgressAndHearsNothing
 TEST_P(PocketSphinxEngineTest, StopCommitsTheUtteranceInProgressAndEndsTheChannels) {
     harness.transcriber->start(MeetingCaptureMode::onlineMeeting);
     harness.feed(client, spokenOnTheCall(insurance, 0));
-    harness.expectCommittedInProgress(client, [&] { harness.transcriber->stop(); });
+    expectCommittedInProgress(harness, client, [&] { harness.transcriber->stop(); });
 
     // A new meeting hears only its own audio.
     const std::size_t restartedAt = harness.events.size();
