@@ -116,6 +116,21 @@ TEST_P(PocketSphinxEngineTest, StopCommitsTheUtteranceInProgressAndEndsTheChanne
         << "heard in the new meeting: " << harness.finals(client, restartedAt);
 }
 
+TEST_P(PocketSphinxEngineTest, AStopBeforeTheChannelsStartedLeavesNothingListening) {
+    harness.transcriber->start(MeetingCaptureMode::onlineMeeting);
+    harness.transcriber->stop();  // the channels' start-ups are still queued
+    harness.feed(adviser, spoken(retirement, settle));
+    // Preparing again reaches each worker only after everything queued before it.
+    ASSERT_EQ(harness.prepare(), TranscriberPrepareResult(std::string("On-device (en-US)")));
+    EXPECT_TRUE(harness.events.empty()) << harness.events.front().text;
+
+    // Of two quick starts the second decides the channels.
+    harness.transcriber->start(MeetingCaptureMode::inPerson);
+    harness.transcriber->start(MeetingCaptureMode::onlineMeeting);
+    harness.feed(client, spokenOnTheCall(market, settle));
+    EXPECT_TRUE(harness.awaitFinals(client, market)) << "heard: " << harness.finals(client);
+}
+
 TEST_P(PocketSphinxEngineTest, InPersonMeetingsIgnoreTheCallsAudio) {
     harness.transcriber->start(MeetingCaptureMode::inPerson);
     harness.feed(client, spoken(insurance, settle));
