@@ -193,8 +193,7 @@ void PulseAudioServer::startDaemon(const Options& options) {
     // With -D the command returns once the daemon is ready to take connections.
     const ProcessResult result = run(
         {"pulseaudio", "-D", "--exit-idle-time=-1", "--system=false", "-n", "-F", script.string()},
-        environmentWith({"HOME=" + (root_ / "home").string(),
-                         "XDG_RUNTIME_DIR=" + (root_ / "runtime").string()}));
+        daemonEnvironment());
     const fs::path socket = root_ / "runtime" / "pulse" / "native";
     if (result.status != 0 || !fs::exists(socket)) {
         stopDaemon();
@@ -202,6 +201,12 @@ void PulseAudioServer::startDaemon(const Options& options) {
     }
     address_ = "unix:" + socket.string();
     pid_ = static_cast<pid_t>(std::stol(readFile(root_ / "runtime" / "pulse" / "pid")));
+}
+
+// The daemon and pacmd find each other through these folders.
+std::vector<std::string> PulseAudioServer::daemonEnvironment() const {
+    return environmentWith(
+        {"HOME=" + (root_ / "home").string(), "XDG_RUNTIME_DIR=" + (root_ / "runtime").string()});
 }
 
 void PulseAudioServer::stopDaemon() {
@@ -226,6 +231,17 @@ std::string PulseAudioServer::pactl(const std::vector<std::string>& arguments) c
         std::string line;
         for (const std::string& argument : arguments) line += " " + argument;
         throw std::runtime_error("pactl" + line + " failed: " + result.output);
+    }
+    return result.output;
+}
+
+std::string PulseAudioServer::pacmd(const std::vector<std::string>& arguments) const {
+    std::vector<std::string> command{"pacmd"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    ProcessResult result = run(command, daemonEnvironment());
+    // pacmd exits with 0 whatever the command's fate; the server's complaints are its output.
+    if (result.status != 0 || !result.output.empty()) {
+        throw std::runtime_error("pacmd " + arguments.front() + " failed: " + result.output);
     }
     return result.output;
 }

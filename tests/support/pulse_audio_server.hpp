@@ -62,6 +62,8 @@ class PulseAudioServer {
 
     // Runs pactl against the server; its output. Throws when pactl fails.
     std::string pactl(const std::vector<std::string>& arguments) const;
+    // Runs one pacmd command, for what pactl cannot do (kill-source-output, kill-client).
+    std::string pacmd(const std::vector<std::string>& arguments) const;
     // Plays a sound file into a sink (empty: the default sink) while the test goes on.
     std::unique_ptr<ChildProcess> play(const std::filesystem::path& soundFile,
                                        const std::string& sink = {}) const;
@@ -75,6 +77,7 @@ class PulseAudioServer {
   private:
     void startDaemon(const Options& options);
     void stopDaemon();
+    std::vector<std::string> daemonEnvironment() const;
 
     std::filesystem::path root_;
     std::string address_;
