@@ -39,6 +39,11 @@ PulseSourceCapture& captureOf(void* self) {
     return *static_cast<PulseSourceCapture*>(self);
 }
 
+std::string deviceOf(pa_stream* stream) {
+    const char* name = pa_stream_get_device_name(stream);
+    return name ? name : "";
+}
+
 }  // namespace
 
 PulseSourceCapture::PulseSourceCapture(Device device, std::string threadName)
@@ -84,6 +89,7 @@ void PulseSourceCapture::close() {
     if (stream_) {
         pa_stream_set_state_callback(stream_, nullptr, nullptr);
         pa_stream_set_read_callback(stream_, nullptr, nullptr);
+        pa_stream_set_moved_callback(stream_, nullptr, nullptr);
         pa_stream_disconnect(stream_);
         pa_stream_unref(stream_);
         stream_ = nullptr;
@@ -181,13 +187,26 @@ void PulseSourceCapture::sourceInfoReceived(pa_context*, const pa_source_info* i
 }
 
 void PulseSourceCapture::deviceFound(const pa_source_info& source) {
+    intendedDevice_ = source.name;
     if (!stream_) return connectStream(source.name, source.sample_spec.rate);
-    if (sourceName_ == source.name) return;
+    // A recording still connecting checks its device once it is ready.
+    if (pa_stream_get_state(stream_) != PA_STREAM_READY) return;
+    if (intendedDevice_ == deviceOf(stream_)) {
+        onIntendedDevice_ = true;
+        return;
+    }
     debugNote("moving to the new default device", source.name);
-    sourceName_ = source.name;
     pa_operation* operation = pa_context_move_source_output_by_name(
         context_, pa_stream_get_index(stream_), source.name, nullptr, nullptr);
     if (operation) pa_operation_unref(operation);
+}
+
+// Also after our own moves. When a device goes away the server moves its recordings to the
+// default source, which may be the other speaker's device until the new defaults are known.
+void PulseSourceCapture::streamMoved(pa_stream* stream, void* self) {
+    PulseSourceCapture& capture = captureOf(self);
+    capture.onIntendedDevice_ = capture.intendedDevice_ == deviceOf(stream);
+    if (!capture.onIntendedDevice_) capture.findDevice();
 }
 
 void PulseSourceCapture::connectStream(const std::string& sourceName, std::uint32_t rate) {
@@ -196,9 +215,9 @@ void PulseSourceCapture::connectStream(const std::string& sourceName, std::uint3
     if (!stream_) return failed(serverFailure("the recording could not be created"));
     block_.channelCount = 1;
     block_.sampleRate = rate;
-    sourceName_ = sourceName;
     pa_stream_set_state_callback(stream_, &PulseSourceCapture::streamStateChanged, this);
     pa_stream_set_read_callback(stream_, &PulseSourceCapture::dataReady, this);
+    pa_stream_set_moved_callback(stream_, &PulseSourceCapture::streamMoved, this);
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<std::uint32_t>(-1);
     attributes.tlength = static_cast<std::uint32_t>(-1);
@@ -216,6 +235,7 @@ void PulseSourceCapture::streamStateChanged(pa_stream* stream, void* self) {
     switch (pa_stream_get_state(stream)) {
         case PA_STREAM_READY:
             capture.reportStarted(std::nullopt);
+            if (capture.intendedDevice_ != deviceOf(stream)) capture.findDevice();
             break;
         case PA_STREAM_FAILED:
             capture.failed(capture.serverFailure("the recording failed"));
@@ -240,21 +260,31 @@ void PulseSourceCapture::readAvailable(pa_stream* stream) {
         // No data with a size is a hole in the recording: nothing to hand on.
         if (data && onBlock) {
             const auto* samples = static_cast<const float*>(data);
-            block_.samples.assign(samples, samples + bytes / sizeof(float));
+            if (onIntendedDevice_) {
+                block_.samples.assign(samples, samples + bytes / sizeof(float));
+            } else {
+                // Another speaker's device, or one the Adviser did not choose: its sound must
+                // not be filed under this speaker. Silence keeps the meeting's time going.
+                block_.samples.assign(bytes / sizeof(float), 0.0f);
+            }
             onBlock(block_);
         }
         pa_stream_drop(stream);
     }
 }
 
-// Before the start a failure is the start's answer; after it, the end of the recording,
-// unless it only concerns a device the recording could have moved to.
+// Before the start a failure is the start's answer. After it, either the recording ended,
+// or the default device is gone: then the recording stays silent until there is one again.
 void PulseSourceCapture::failed(AudioServerFailure failure) {
     if (!started_) return reportStarted(std::move(failure));
-    debugNote(
-        stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY ? "ignored" : "recording ended",
-        failure.message);
-    if (!stream_ || pa_stream_get_state(stream_) != PA_STREAM_READY) reportEnded();
+    if (stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY) {
+        debugNote("no device to record", failure.message);
+        intendedDevice_.clear();
+        onIntendedDevice_ = false;
+        return;
+    }
+    debugNote("recording ended", failure.message);
+    reportEnded();
 }
 
 void PulseSourceCapture::reportStarted(std::optional<AudioServerFailure> failure) {

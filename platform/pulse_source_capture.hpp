@@ -17,7 +17,9 @@ namespace quendra {
 // Records one source of the sound server as mono 32-bit float at the device's own rate,
 // on a capture thread of its own (its own threaded main loop and server connection), and
 // follows the server's default device: when the Adviser picks another microphone or
-// output, the recording moves there without a gap in the meeting.
+// output, the recording moves there without a gap in the meeting. While there is no
+// device to record (the microphone unplugged), it delivers silence rather than whatever
+// the server moved it to.
 //
 // Every callback runs on the capture thread. None runs once the object is destroyed;
 // destroy it on another thread than its own callbacks'.
@@ -59,6 +61,7 @@ class PulseSourceCapture {
     static void sourceInfoReceived(pa_context* context, const pa_source_info* info, int last,
                                    void* self);
     static void streamStateChanged(pa_stream* stream, void* self);
+    static void streamMoved(pa_stream* stream, void* self);
     static void dataReady(pa_stream* stream, std::size_t bytes, void* self);
 
     void findDevice();
@@ -77,7 +80,9 @@ class PulseSourceCapture {
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
-    std::string sourceName_;
+    // The default device of the moment; empty while there is none.
+    std::string intendedDevice_;
+    bool onIntendedDevice_ = true;
     bool started_ = false;
     bool ended_ = false;
     PcmAudioBuffer block_;

@@ -232,6 +232,38 @@ TEST_F(PulseAudioCaptureEngineTest, PausedNothingIsDeliveredAndTheMetersShowZero
     expectToHear(MeetingSpeaker::adviser);
 }
 
+TEST_F(PulseAudioCaptureEngineTest, ASecondStartReplacesTheFirstAndEachIsAnsweredOnce) {
+    startServer();
+    makeEngine();
+    std::vector<std::optional<AudioCaptureError>> firstAnswers;
+    engine->start(MeetingCaptureMode::onlineMeeting,
+                  [&](std::optional<AudioCaptureError> error) { firstAnswers.push_back(error); });
+    ASSERT_EQ(start(MeetingCaptureMode::inPerson), std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return !firstAnswers.empty(); }));
+    EXPECT_EQ(firstAnswers,
+              (std::vector<std::optional<AudioCaptureError>>{
+                  AudioCaptureError::engineFailed("capture was stopped while starting")}));
+
+    // Only the in-person meeting records: the call's audio is not heard.
+    const auto call = server->play(tone);
+    const auto voice = server->play(tone, "micfeed");
+    expectToHear(MeetingSpeaker::adviser);
+    EXPECT_EQ(heardBy(MeetingSpeaker::client).blocks, 0u);
+    EXPECT_EQ(firstAnswers.size(), 1u);
+}
+
+TEST_F(PulseAudioCaptureEngineTest, AnEngineGoneBeforeItsStartCompletedNeverAnswers) {
+    startServer();
+    makeEngine();
+    bool answered = false;
+    engine->start(MeetingCaptureMode::onlineMeeting,
+                  [&](std::optional<AudioCaptureError>) { answered = true; });
+    engine.reset();
+    // Long enough for a start to complete, as the other tests show.
+    runFor(1500ms);
+    EXPECT_FALSE(answered);
+}
+
 TEST_F(PulseAudioCaptureEngineTest, WithoutAServerTheStartFails) {
     const std::string missing =
         "unix:" +
@@ -302,6 +334,25 @@ TEST_F(PulseAudioCaptureEngineTest, FollowsTheDefaultDevicesDuringTheMeeting) {
     const auto call = server->play(tone, "sysout2");
     expectToHear(MeetingSpeaker::adviser);
     expectToHear(MeetingSpeaker::client);
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(PulseAudioCaptureEngineTest, AnUnpluggedMicrophoneIsSilentUntilOneIsBack) {
+    const auto playing = startOnlineMeetingWithBothSpeaking();
+
+    // The server moves the recording to a monitor, where both tones play.
+    server->pactl({"unload-module", "module-remap-source"});
+    waitForSilence(MeetingSpeaker::adviser);
+    const std::size_t loudBlocks = heardBy(MeetingSpeaker::adviser).loudBlocks;
+    const std::size_t blocks = heardBy(MeetingSpeaker::adviser).blocks;
+    expectToHear(MeetingSpeaker::client);
+    EXPECT_TRUE(runUntil([&] { return heardBy(MeetingSpeaker::adviser).blocks > blocks + 25; }));
+    EXPECT_EQ(heardBy(MeetingSpeaker::adviser).loudBlocks, loudBlocks);
+
+    server->pactl({"load-module", "module-remap-source", "source_name=mic",
+                   "master=micfeed.monitor", "channels=1"});
+    server->pactl({"set-default-source", "mic"});
+    expectToHear(MeetingSpeaker::adviser);
     EXPECT_TRUE(notices.empty());
 }
 
