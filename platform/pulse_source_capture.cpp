@@ -211,7 +211,10 @@ void PulseSourceCapture::streamMoved(pa_stream* stream, void* self) {
 
 void PulseSourceCapture::connectStream(const std::string& sourceName, std::uint32_t rate) {
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, rate, 1};
-    stream_ = pa_stream_new(context_, threadName_.c_str(), &spec, nullptr);
+    // The name the desktop's sound settings show for the recording.
+    const char* name =
+        device_ == Device::defaultSource ? "Meeting microphone" : "Meeting call audio";
+    stream_ = pa_stream_new(context_, name, &spec, nullptr);
     if (!stream_) return failed(serverFailure("the recording could not be created"));
     block_.channelCount = 1;
     block_.sampleRate = rate;
