@@ -48,9 +48,8 @@ void PulseAudioCaptureEngine::start(MeetingCaptureMode mode, StartCompletion com
     completion_ = std::move(completion);
     for (MeetingSpeaker speaker : pendingStart_->sourcesToStart()) {
         captureOf(speaker) = makeCapture(speaker, generation_);
+        captureOf(speaker)->start();
     }
-    // Started only once every capture exists: a start that fails at once reports later.
-    for (MeetingSpeaker speaker : pendingStart_->sourcesToStart()) captureOf(speaker)->start();
 }
 
 std::unique_ptr<PulseSourceCapture> PulseAudioCaptureEngine::makeCapture(MeetingSpeaker speaker,

@@ -55,7 +55,9 @@ PulseSourceCapture::~PulseSourceCapture() {
 
 void PulseSourceCapture::start() {
     loop_ = pa_threaded_mainloop_new();
-    if (!loop_) return reportStarted(AudioServerFailure{{}, "could not create a sound thread"});
+    if (!loop_)
+        return reportStarted(
+            AudioServerFailure{AudioServerFailure::Kind::other, "could not create a sound thread"});
     pa_threaded_mainloop_set_name(loop_, threadName_.c_str());
     pa_proplist* properties = pa_proplist_new();
     pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, std::string(AppConfig::appName).c_str());
@@ -64,14 +66,17 @@ void PulseSourceCapture::start() {
     context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_),
                                             std::string(AppConfig::appName).c_str(), properties);
     pa_proplist_free(properties);
-    if (!context_) return reportStarted(AudioServerFailure{{}, "could not create a connection"});
+    if (!context_)
+        return reportStarted(
+            AudioServerFailure{AudioServerFailure::Kind::other, "could not create a connection"});
     pa_context_set_state_callback(context_, &PulseSourceCapture::contextStateChanged, this);
     // Starting a server of our own would hide a missing one from the Adviser.
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         return failed(serverFailure("the sound server could not be reached"));
     }
     if (pa_threaded_mainloop_start(loop_) < 0) {
-        reportStarted(AudioServerFailure{{}, "could not start a sound thread"});
+        reportStarted(
+            AudioServerFailure{AudioServerFailure::Kind::other, "could not start a sound thread"});
     }
 }
 
@@ -112,8 +117,11 @@ void PulseSourceCapture::contextStateChanged(pa_context* context, void* self) {
     switch (pa_context_get_state(context)) {
         case PA_CONTEXT_READY:
             pa_context_set_subscribe_callback(context, &PulseSourceCapture::serverChanged, self);
-            pa_operation_unref(
-                pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_SERVER, nullptr, nullptr));
+            // Without the events the recording would only stay on the devices it began with.
+            if (pa_operation* operation =
+                    pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_SERVER, nullptr, nullptr)) {
+                pa_operation_unref(operation);
+            }
             capture.findDevice();
             break;
         case PA_CONTEXT_FAILED:
