@@ -379,5 +379,21 @@ TEST_F(PulseAudioCaptureEngineTest, TheCallEndingByItselfOnlyEmptiesItsMeter) {
     expectToHear(MeetingSpeaker::adviser);
 }
 
+TEST_F(PulseAudioCaptureEngineTest, TheServerGoingAwayEmptiesBothMeters) {
+    const auto playing = startOnlineMeetingWithBothSpeaking();
+    ASSERT_TRUE(runUntil([&] {
+        return hasLoudLevel(MeetingSpeaker::adviser) && hasLoudLevel(MeetingSpeaker::client);
+    }));
+
+    server.reset();
+    EXPECT_TRUE(runUntil([&] {
+        return levelsOf(MeetingSpeaker::adviser).back() == 0.0f &&
+               levelsOf(MeetingSpeaker::client).back() == 0.0f;
+    }));
+    EXPECT_TRUE(notices.empty());
+    // Stopping a capture whose server is gone returns at once.
+    engine->stop();
+}
+
 }  // namespace
 }  // namespace quendra
