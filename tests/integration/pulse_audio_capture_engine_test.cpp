@@ -300,6 +300,19 @@ TEST_F(PulseAudioCaptureEngineTest, WithoutAMicrophoneOnlyAnOnlineMeetingStarts)
     EXPECT_EQ(heardBy(MeetingSpeaker::adviser).blocks, 0u);
 }
 
+TEST_F(PulseAudioCaptureEngineTest, WithoutAnOutputTheMicrophoneAloneIsRecordedWithANotice) {
+    // No sink at all; the microphone is a tone generator.
+    startServer({.microphone = false,
+                 .extraCommands = {"unload-module module-null-sink",
+                                   "load-module module-sine-source source_name=mic frequency=440",
+                                   "set-default-source mic"}});
+    ASSERT_EQ(start(MeetingCaptureMode::onlineMeeting), std::nullopt);
+    EXPECT_EQ(notices, (std::vector<std::pair<std::string, bool>>{
+                           {"Could not find a display to attach system audio capture.", false}}));
+    expectToHear(MeetingSpeaker::adviser);
+    EXPECT_EQ(heardBy(MeetingSpeaker::client).blocks, 0u);
+}
+
 TEST_F(PulseAudioCaptureEngineTest, AMicrophoneRemovedBeforeTheStartIsMissing) {
     startServer();
     server->pactl({"unload-module", "module-remap-source"});
