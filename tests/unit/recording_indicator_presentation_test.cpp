@@ -12,51 +12,50 @@ using Item = Presentation::MenuItem;
 using Kind = Item::Kind;
 using Action = Presentation::Action;
 
-TEST(RecordingIndicatorPresentationTest, RecordingShowsTheClockAndThePauseCommand) {
-    const std::optional<Presentation> shown =
-        Presentation::make(MeetingRecorderState::recording(), 65.9);
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->symbolName, "record.circle.fill");
-    EXPECT_EQ(shown->iconName, "media-record-symbolic");
-    EXPECT_EQ(shown->accessibilityDescription, "Recording");
-    EXPECT_EQ(shown->colourHex, 0xCF5F47u);
-    EXPECT_EQ(shown->title, " 01:05");
-    EXPECT_EQ(shown->headerText, "Quendra \u2014 Recording (01:05)");
-    EXPECT_EQ(shown->menuItems,
-              (std::vector<Item>{{Kind::header, "Quendra \u2014 Recording (01:05)", std::nullopt},
-                                 {Kind::separator, "", std::nullopt},
-                                 {Kind::command, "Show Meeting Notes", Action::showWindow},
-                                 {Kind::command, "Pause Recording", Action::togglePause},
-                                 {Kind::command, "Stop Recording", Action::stop}}));
-    EXPECT_FALSE(shown->menuItems[0].enabled());
-    EXPECT_FALSE(shown->menuItems[1].enabled());
-    EXPECT_TRUE(shown->menuItems[4].enabled());
-}
-
-TEST(RecordingIndicatorPresentationTest, PausedSwitchesIconColourHeaderAndPauseItem) {
-    const std::optional<Presentation> recording =
-        Presentation::make(MeetingRecorderState::recording(), 3723);
-    const std::optional<Presentation> paused =
-        Presentation::make(MeetingRecorderState::paused(), 3723);
-    ASSERT_TRUE(recording && paused);
-    EXPECT_EQ(paused->symbolName, "pause.circle.fill");
-    EXPECT_EQ(paused->iconName, "media-playback-pause-symbolic");
-    EXPECT_EQ(paused->accessibilityDescription, "Paused");
-    EXPECT_EQ(paused->colourHex, 0xD8AF65u);
-    EXPECT_EQ(paused->title, " 1:02:03");
-    EXPECT_EQ(paused->headerText, "Quendra \u2014 Paused (1:02:03)");
-    EXPECT_EQ(paused->menuItems[0].title, paused->headerText);
-    EXPECT_EQ(paused->menuItems[3], (Item{Kind::command, "Resume Recording", Action::togglePause}));
-    // Everything but the state's own parts stays as it was.
-    Presentation reverted = *paused;
-    reverted.symbolName = recording->symbolName;
-    reverted.iconName = recording->iconName;
-    reverted.accessibilityDescription = recording->accessibilityDescription;
-    reverted.colourHex = recording->colourHex;
-    reverted.headerText = recording->headerText;
-    reverted.menuItems[0].title = recording->headerText;
-    reverted.menuItems[3].title = "Pause Recording";
-    EXPECT_EQ(reverted, *recording);
+TEST(RecordingIndicatorPresentationTest, EachOpenStateHasItsIconColourClockAndMenu) {
+    struct Case {
+        MeetingRecorderState state;
+        double elapsed;
+        Presentation expected;
+    };
+    const std::string recordingHeader = "Quendra \u2014 Recording (01:05)";
+    const std::string pausedHeader = "Quendra \u2014 Paused (1:02:03)";
+    const std::vector<Case> cases{
+        {MeetingRecorderState::recording(),
+         65.9,
+         {"record.circle.fill",
+          "media-record-symbolic",
+          "Recording",
+          0xCF5F47,
+          " 01:05",
+          recordingHeader,
+          {{Kind::header, recordingHeader, std::nullopt},
+           {Kind::separator, "", std::nullopt},
+           {Kind::command, "Show Meeting Notes", Action::showWindow},
+           {Kind::command, "Pause Recording", Action::togglePause},
+           {Kind::command, "Stop Recording", Action::stop}}}},
+        {MeetingRecorderState::paused(),
+         3723,
+         {"pause.circle.fill",
+          "media-playback-pause-symbolic",
+          "Paused",
+          0xD8AF65,
+          " 1:02:03",
+          pausedHeader,
+          {{Kind::header, pausedHeader, std::nullopt},
+           {Kind::separator, "", std::nullopt},
+           {Kind::command, "Show Meeting Notes", Action::showWindow},
+           {Kind::command, "Resume Recording", Action::togglePause},
+           {Kind::command, "Stop Recording", Action::stop}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected.accessibilityDescription);
+        EXPECT_EQ(Presentation::make(c.state, c.elapsed), c.expected);
+    }
+    // Only commands can be chosen.
+    const std::vector<bool> enabled{false, false, true, true, true};
+    for (std::size_t i = 0; i < enabled.size(); ++i)
+        EXPECT_EQ(cases[0].expected.menuItems[i].enabled(), enabled[i]) << i;
 }
 
 TEST(RecordingIndicatorPresentationTest, NoItemWithoutAnOpenMeeting) {
