@@ -4,18 +4,37 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
-
-#include "tests/support/private_session_bus.hpp"
 
 namespace quendra {
 namespace {
 
 using ::testing::ElementsAre;
-using testing::iterateUntil;
-using testing::PrivateSessionBus;
+
+// Runs the main context until the condition holds; false if it still does not after a
+// long while (a guard against hanging, not a measurement).
+bool iterateUntil(const std::function<bool()>& condition) {
+    const auto context = Glib::MainContext::get_default();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > giveUp) return false;
+        if (!context->iteration(false)) g_usleep(1000);
+    }
+    return true;
+}
+
+// Another program on the test's private session bus.
+Glib::RefPtr<Gio::DBus::Connection> connectPeer() {
+    return Gio::DBus::Connection::create_for_address_sync(
+        std::getenv("DBUS_SESSION_BUS_ADDRESS"),
+        Gio::DBus::ConnectionFlags::AUTHENTICATION_CLIENT |
+            Gio::DBus::ConnectionFlags::MESSAGE_BUS_CONNECTION);
+}
 using ::testing::StartsWith;
 
 constexpr const char* watcherXml = R"xml(<node>
@@ -69,8 +88,8 @@ Glib::VariantContainerBase tuple(GVariant* value) {
 // names leave the bus. It also reads the item the way a panel would.
 class FakeWatcher {
   public:
-    explicit FakeWatcher(const PrivateSessionBus& bus)
-        : connection_(bus.connectPeer()),
+    FakeWatcher()
+        : connection_(connectPeer()),
           vtable_([this](const Glib::RefPtr<Gio::DBus::Connection>&, const Glib::ustring& sender,
                          const Glib::ustring&, const Glib::ustring&, const Glib::ustring& method,
                          const Glib::VariantContainerBase& parameters,
@@ -138,21 +157,10 @@ std::string stringIn(GVariant* dictionary, const char* key, const std::string& a
 class StatusNotifierItemTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
+        // Run by ctest on a private session bus; never on the desktop's own.
+        ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr);
         Gio::init();
-        if (const char* previous = std::getenv("DBUS_SESSION_BUS_ADDRESS"))
-            previousAddress_ = previous;
-        bus_ = new PrivateSessionBus();
     }
-    static void TearDownTestSuite() {
-        delete bus_;
-        bus_ = nullptr;
-        if (previousAddress_)
-            ::setenv("DBUS_SESSION_BUS_ADDRESS", previousAddress_->c_str(), 1);
-        else
-            ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    }
-
-    static const PrivateSessionBus& bus() { return *bus_; }
 
     // The item's properties as a panel reads them: name -> value printed as GVariant text,
     // strings without quotes.
@@ -248,14 +256,10 @@ class StatusNotifierItemTest : public ::testing::Test {
     }
 
     const std::string namePrefix = "org.kde.StatusNotifierItem-" + std::to_string(::getpid()) + "-";
-
-  private:
-    static inline PrivateSessionBus* bus_ = nullptr;
-    static inline std::optional<std::string> previousAddress_;
 };
 
 TEST_F(StatusNotifierItemTest, OpenMeetingRegistersAnItemWithTheClockIconAndMenu) {
-    FakeWatcher watcher(bus());
+    FakeWatcher watcher;
     StatusNotifierItem item;
     item.update(MeetingRecorderState::recording(), 65);
     ASSERT_TRUE(iterateUntil([&] { return !watcher.registrations.empty(); }));
@@ -285,7 +289,7 @@ TEST_F(StatusNotifierItemTest, OpenMeetingRegistersAnItemWithTheClockIconAndMenu
 }
 
 TEST_F(StatusNotifierItemTest, PausingChangesTheSameItemAndSignalsIt) {
-    FakeWatcher watcher(bus());
+    FakeWatcher watcher;
     StatusNotifierItem item;
     item.update(MeetingRecorderState::recording(), 65);
     ASSERT_TRUE(iterateUntil([&] { return !watcher.registrations.empty(); }));
@@ -318,7 +322,7 @@ TEST_F(StatusNotifierItemTest, PausingChangesTheSameItemAndSignalsIt) {
 }
 
 TEST_F(StatusNotifierItemTest, MenuCommandsReachTheCallbacks) {
-    FakeWatcher watcher(bus());
+    FakeWatcher watcher;
     StatusNotifierItem item;
     std::vector<std::string> calls;
     item.onShowWindow = [&] { calls.push_back("show"); };
@@ -346,7 +350,7 @@ TEST_F(StatusNotifierItemTest, MenuCommandsReachTheCallbacks) {
 }
 
 TEST_F(StatusNotifierItemTest, InactiveStateRemovesTheItemAndANewMeetingGetsANewOne) {
-    FakeWatcher watcher(bus());
+    FakeWatcher watcher;
     StatusNotifierItem item;
     item.update(MeetingRecorderState::recording(), 1);
     ASSERT_TRUE(iterateUntil([&] { return watcher.registrations.size() == 1; }));
@@ -371,7 +375,7 @@ TEST_F(StatusNotifierItemTest, InactiveStateRemovesTheItemAndANewMeetingGetsANew
 }
 
 TEST_F(StatusNotifierItemTest, DestroyingTheIndicatorRemovesTheItem) {
-    FakeWatcher watcher(bus());
+    FakeWatcher watcher;
     auto item = std::make_unique<StatusNotifierItem>();
     item->update(MeetingRecorderState::paused(), 10);
     ASSERT_TRUE(iterateUntil([&] { return watcher.registrations.size() == 1; }));
@@ -393,13 +397,13 @@ TEST_F(StatusNotifierItemTest, WithoutAWatcherNothingIsShownUntilOneAppears) {
     item.update(MeetingRecorderState::recording(), 6);
 
     {
-        FakeWatcher watcher(bus());
+        FakeWatcher watcher;
         EXPECT_TRUE(itemNamesOnTheBus(watcher).empty());
         ASSERT_TRUE(iterateUntil([&] { return watcher.registrations.size() == 1; }));
         EXPECT_EQ(properties(watcher, watcher.registrations[0]).at("Title"), " 00:06");
     }
     // The desktop's watcher went away: the item goes with it, and comes back for the next.
-    FakeWatcher restarted(bus());
+    FakeWatcher restarted;
     ASSERT_TRUE(iterateUntil([&] { return restarted.registrations.size() == 1; }));
     EXPECT_EQ(itemNamesOnTheBus(restarted), std::vector<std::string>{restarted.registrations[0]});
 }
