@@ -32,6 +32,8 @@ constexpr const char* introspection = R"xml(<node>
     <property name="AttentionIconPixmap" type="a(iiay)" access="read"/>
     <property name="AttentionMovieName" type="s" access="read"/>
     <property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
+    <property name="XAyatanaLabel" type="s" access="read"/>
+    <property name="XAyatanaLabelGuide" type="s" access="read"/>
     <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
     <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
     <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
@@ -42,6 +44,7 @@ constexpr const char* introspection = R"xml(<node>
     <signal name="NewOverlayIcon"/>
     <signal name="NewToolTip"/>
     <signal name="NewStatus"><arg name="status" type="s"/></signal>
+    <signal name="XAyatanaNewLabel"><arg name="label" type="s"/><arg name="guide" type="s"/></signal>
   </interface>
 </node>)xml";
 
@@ -58,6 +61,14 @@ void debugNote(std::string_view what) {
 Glib::VariantBase adopt(GVariant* value) {
     return Glib::VariantBase(g_variant_ref_sink(value), false);
 }
+
+Glib::VariantContainerBase tuple(GVariant* value) {
+    return Glib::VariantContainerBase(g_variant_ref_sink(value), false);
+}
+
+// Panels that show the clock beside the icon (the Ayatana label) size it for the widest
+// text it takes, so the icon does not move when the meeting passes an hour.
+constexpr const char* labelGuide = " 0:00:00";
 
 GVariant* noPixmaps() {
     return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0);
@@ -223,7 +234,11 @@ void StatusNotifierItem::removeItem() {
 
 void StatusNotifierItem::refresh(const std::optional<RecordingIndicatorPresentation>& previous) {
     exported_->setMenu(*presentation_);
-    if (!previous || previous->title != presentation_->title) emit("NewTitle");
+    if (!previous || previous->title != presentation_->title) {
+        emit("NewTitle");
+        emit("XAyatanaNewLabel",
+             tuple(g_variant_new("(ss)", presentation_->title.c_str(), labelGuide)));
+    }
     if (!previous || previous->iconName != presentation_->iconName) emit("NewIcon");
     if (!previous || previous->headerText != presentation_->headerText) emit("NewToolTip");
 }
@@ -242,9 +257,10 @@ void StatusNotifierItem::registerWithWatcher(const std::string& busName) const {
         watcherBusName);
 }
 
-void StatusNotifierItem::emit(const char* signal) const {
+void StatusNotifierItem::emit(const char* signal,
+                              const Glib::VariantContainerBase& arguments) const {
     try {
-        connection_->emit_signal(objectPath, itemInterface, signal);
+        connection_->emit_signal(objectPath, itemInterface, signal, {}, arguments);
     } catch (const Glib::Error& error) {
         debugNote(std::string(signal) + " not sent: " + error.what());
     }
@@ -273,7 +289,9 @@ void StatusNotifierItem::onGetProperty(Glib::VariantBase& property,
                                        const Glib::RefPtr<Gio::DBus::Connection>&,
                                        const Glib::ustring&, const Glib::ustring&,
                                        const Glib::ustring&, const Glib::ustring& name) {
-    // Asked only while exported, and the item is exported only with a presentation.
+    // Asked only while exported, and the item is exported only with a presentation; an
+    // unset value makes the bus answer with an error rather than a wrong one.
+    if (!presentation_) return;
     const RecordingIndicatorPresentation& shown = *presentation_;
     if (name == "Category")
         property = adopt(g_variant_new_string("ApplicationStatus"));
@@ -289,6 +307,10 @@ void StatusNotifierItem::onGetProperty(Glib::VariantBase& property,
         property = adopt(g_variant_new_object_path(menuObjectPath));
     else if (name == "ItemIsMenu")
         property = adopt(g_variant_new_boolean(TRUE));
+    else if (name == "XAyatanaLabel")
+        property = adopt(g_variant_new_string(shown.title.c_str()));
+    else if (name == "XAyatanaLabelGuide")
+        property = adopt(g_variant_new_string(labelGuide));
     else if (name == "IconName")
         property = adopt(g_variant_new_string(shown.iconName.c_str()));
     else if (name == "ToolTip")

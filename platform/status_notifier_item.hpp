@@ -40,7 +40,7 @@ class StatusNotifierItem final : public RecordingIndicator, public sigc::trackab
     void removeItem();
     void refresh(const std::optional<RecordingIndicatorPresentation>& previous);
     void registerWithWatcher(const std::string& busName) const;
-    void emit(const char* signal) const;
+    void emit(const char* signal, const Glib::VariantContainerBase& arguments = {}) const;
     void perform(RecordingIndicatorPresentation::Action action);
 
     void onMethodCall(const Glib::RefPtr<Gio::DBus::Connection>& connection,

@@ -269,6 +269,7 @@ TEST_F(StatusNotifierItemTest, OpenMeetingRegistersAnItemWithTheClockIconAndMenu
 
     const auto shown = properties(watcher, name);
     EXPECT_EQ(shown.at("Title"), " 01:05");
+    EXPECT_EQ(shown.at("XAyatanaLabel"), " 01:05");
     EXPECT_EQ(shown.at("IconName"), "media-record-symbolic");
     EXPECT_EQ(shown.at("Status"), "Active");
     EXPECT_EQ(shown.at("Category"), "ApplicationStatus");
@@ -305,8 +306,8 @@ TEST_F(StatusNotifierItemTest, PausingChangesTheSameItemAndSignalsIt) {
     // A round trip makes sure the subscription is in place before the item changes.
     properties(watcher, name);
     item.update(MeetingRecorderState::paused(), 70);
-    ASSERT_TRUE(iterateUntil([&] { return signals.size() >= 3; }));
-    EXPECT_THAT(signals, ElementsAre("NewTitle", "NewIcon", "NewToolTip"));
+    ASSERT_TRUE(iterateUntil([&] { return signals.size() >= 4; }));
+    EXPECT_THAT(signals, ElementsAre("NewTitle", "XAyatanaNewLabel", "NewIcon", "NewToolTip"));
 
     const auto shown = properties(watcher, name);
     EXPECT_EQ(shown.at("Title"), " 01:10");
