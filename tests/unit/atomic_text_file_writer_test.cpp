@@ -1,6 +1,7 @@
 #include "core/atomic_text_file_writer.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/support/temporary_directory.hpp"
 
@@ -17,14 +18,26 @@ TEST(AtomicTextFileWriterTest, WritesTheWholeTextAndLeavesNothingElseBehind) {
     EXPECT_EQ(folder.fileNames(), std::vector<std::string>{"Meeting.vtt"});
 }
 
-TEST(AtomicTextFileWriterTest, EmptyTextGivesAnEmptyFileAndAnExistingFileIsReplaced) {
+TEST(AtomicTextFileWriterTest, EmptyTextGivesAnEmptyFileAndAnExistingFileIsKept) {
     TemporaryDirectory folder;
-    ASSERT_EQ(AtomicTextFileWriter::write(folder.path() / "a.md", "old and longer"), std::nullopt);
-    EXPECT_EQ(AtomicTextFileWriter::write(folder.path() / "a.md", "new"), std::nullopt);
-    EXPECT_EQ(TemporaryDirectory::read(folder.path() / "a.md"), "new");
     EXPECT_EQ(AtomicTextFileWriter::write(folder.path() / "b.md", ""), std::nullopt);
     EXPECT_TRUE(std::filesystem::is_regular_file(folder.path() / "b.md"));
     EXPECT_EQ(std::filesystem::file_size(folder.path() / "b.md"), 0u);
+
+    ASSERT_EQ(AtomicTextFileWriter::write(folder.path() / "a.md", "first"), std::nullopt);
+    EXPECT_EQ(AtomicTextFileWriter::write(folder.path() / "a.md", "second"), "File exists");
+    EXPECT_EQ(TemporaryDirectory::read(folder.path() / "a.md"), "first");
+    EXPECT_EQ(folder.fileNames(), (std::vector<std::string>{"a.md", "b.md"}));
+}
+
+TEST(AtomicTextFileWriterTest, NewFileGetsTheUsualModeForTheUsersUmask) {
+    TemporaryDirectory folder;
+    const mode_t previous = ::umask(022);
+    ASSERT_EQ(AtomicTextFileWriter::write(folder.path() / "shared.vtt", "WEBVTT\n"), std::nullopt);
+    ::umask(previous);
+    using std::filesystem::perms;
+    EXPECT_EQ(std::filesystem::status(folder.path() / "shared.vtt").permissions(),
+              perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
 }
 
 TEST(AtomicTextFileWriterTest, FailureIsDescribedAndLeavesNoFile) {
@@ -32,7 +45,7 @@ TEST(AtomicTextFileWriterTest, FailureIsDescribedAndLeavesNoFile) {
     // The folder is missing: nothing can be created.
     EXPECT_EQ(AtomicTextFileWriter::write(folder.path() / "missing" / "a.md", "text"),
               "No such file or directory");
-    // The final name is taken by a folder: the text is written but cannot take the name.
+    // The final name is taken by a folder: the content is written but cannot take the name.
     std::filesystem::create_directory(folder.path() / "taken.md");
     const std::optional<std::string> failure =
         AtomicTextFileWriter::write(folder.path() / "taken.md", "text");
