@@ -11,10 +11,16 @@
 #include <memory>
 #include <set>
 
+#include "core/meeting_recorder_coordinator.hpp"
+#include "platform/glib_repeating_timer.hpp"
+#include "tests/support/fake_recorder_engines.hpp"
+#include "tests/support/temporary_directory.hpp"
+
 namespace quendra {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::StartsWith;
 
 // Runs the main context until the condition holds; false if it still does not after a
 // long while (a guard against hanging, not a measurement).
@@ -35,7 +41,6 @@ Glib::RefPtr<Gio::DBus::Connection> connectPeer() {
         Gio::DBus::ConnectionFlags::AUTHENTICATION_CLIENT |
             Gio::DBus::ConnectionFlags::MESSAGE_BUS_CONNECTION);
 }
-using ::testing::StartsWith;
 
 constexpr const char* watcherXml = R"xml(<node>
   <interface name="org.kde.StatusNotifierWatcher">
@@ -338,6 +343,12 @@ TEST_F(StatusNotifierItemTest, MenuCommandsReachTheCallbacks) {
     ASSERT_TRUE(iterateUntil([&] { return calls.size() == 1; }));
     click(watcher, name, idOf(entries, "Show Meeting Notes"));
     ASSERT_TRUE(iterateUntil([&] { return calls.size() == 2; }));
+    // A primary click on the icon itself.
+    const Reply activated =
+        callAndWait(watcher.connection(), name, StatusNotifierItem::objectPath,
+                    "org.kde.StatusNotifierItem", "Activate", tuple(g_variant_new("(ii)", 0, 0)));
+    EXPECT_TRUE(activated.value) << activated.error;
+    ASSERT_TRUE(iterateUntil([&] { return calls.size() == 3; }));
     // The header does nothing when clicked.
     click(watcher, name, idOf(entries, "Quendra \u2014 Recording (00:03)"));
     // Stopping removes the item from inside its own menu's event.
@@ -347,7 +358,7 @@ TEST_F(StatusNotifierItemTest, MenuCommandsReachTheCallbacks) {
     };
     click(watcher, name, idOf(entries, "Stop Recording"));
     ASSERT_TRUE(iterateUntil([&] { return watcher.vanishedNames.count(name) == 1; }));
-    EXPECT_EQ(calls, (std::vector<std::string>{"pause", "show", "stop"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"pause", "show", "show", "stop"}));
 }
 
 TEST_F(StatusNotifierItemTest, InactiveStateRemovesTheItemAndANewMeetingGetsANewOne) {
@@ -407,6 +418,42 @@ TEST_F(StatusNotifierItemTest, WithoutAWatcherNothingIsShownUntilOneAppears) {
     FakeWatcher restarted;
     ASSERT_TRUE(iterateUntil([&] { return restarted.registrations.size() == 1; }));
     EXPECT_EQ(itemNamesOnTheBus(restarted), std::vector<std::string>{restarted.registrations[0]});
+}
+
+// The recorder as the app puts it together, with stand-in engines: the real item, the
+// real one-second tick, a panel on the bus.
+TEST_F(StatusNotifierItemTest, RecorderShowsTheClockAndTheItemsStopEndsTheMeeting) {
+    FakeWatcher watcher;
+    CallLog log;
+    FakeAudioCapture capture{log};
+    FakeSpeechEngine transcriber{log};
+    StatusNotifierItem item;
+    GlibRepeatingTimer tick;
+    testing::TemporaryDirectory downloads("quendra-downloads");
+    const auto t0 = std::chrono::system_clock::time_point(std::chrono::hours(24 * 365 * 55));
+    auto now = t0;
+    auto recorder =
+        MeetingRecorderCoordinator::create({capture, transcriber, item, tick, [&] { return now; },
+                                            [](const std::string&) {}, downloads.path()});
+
+    recorder->startRecording("Review", MeetingCaptureMode::onlineMeeting);
+    transcriber.completePrepare(std::string("On-device (en-US)"));
+    capture.completeStart();
+    ASSERT_TRUE(iterateUntil([&] { return watcher.registrations.size() == 1; }));
+    const std::string name = watcher.registrations[0];
+    EXPECT_EQ(properties(watcher, name).at("Title"), " 00:00");
+
+    now = t0 + std::chrono::seconds(65);
+    ASSERT_TRUE(iterateUntil([&] { return properties(watcher, name).at("Title") == " 01:05"; }));
+    EXPECT_EQ(menu(watcher, name).at(0).label, "Quendra \u2014 Recording (01:05)");
+
+    transcriber.hear(MeetingSpeaker::client, "See you next week", 60);
+    click(watcher, name, idOf(menu(watcher, name), "Stop Recording"));
+    ASSERT_TRUE(iterateUntil([&] { return watcher.vanishedNames.count(name) == 1; }));
+    EXPECT_EQ(recorder->session().state().kind(), MeetingRecorderState::Kind::finished);
+    ASSERT_EQ(recorder->session().cues().size(), 1u);
+    EXPECT_EQ(recorder->session().cues()[0].text(), "See you next week");
+    EXPECT_TRUE(itemNamesOnTheBus(watcher).empty());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "core/meeting_notes_formatter.hpp"
 #include "core/web_vtt_formatter.hpp"
 #include "tests/support/temporary_directory.hpp"
-#include "tests/unit/fake_recorder_engines.hpp"
+#include "tests/support/fake_recorder_engines.hpp"
 
 namespace quendra {
 namespace {
