@@ -6,11 +6,17 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 
+#include "adviser_sessions.hpp"
 #include "demo_server.hpp"
+#include "demo_switches.hpp"
 #include "navigation_routes.hpp"
+#include "sign_in_routes.hpp"
+#include "switch_routes.hpp"
 
 namespace {
 
@@ -21,6 +27,8 @@ struct Options {
     int port = QUENDRA_DEMO_DEFAULT_PORT;
     std::string logPath;
     std::string siteRoot;
+    std::string adviserPassword = QUENDRA_DEMO_ADVISER_PASSWORD;
+    DemoSwitches switches;
 };
 
 // An installed server keeps its pages next to it; a built one reads them from the sources.
@@ -31,19 +39,70 @@ fs::path defaultSiteRoot() {
     return QUENDRA_DEMO_SOURCE_SITE_DIR;
 }
 
+// The first line of the file, without its line break.
+std::optional<std::string> readPasswordFile(const char* path) {
+    std::ifstream stream(path);
+    std::string line;
+    if (!stream || !std::getline(stream, line)) return std::nullopt;
+    if (line.ends_with('\r')) line.pop_back();
+    return line;
+}
+
+bool applyPasswordOptions(const gchar* password, const gchar* passwordFile, Options& options) {
+    if (password && passwordFile) {
+        std::cerr << "give --adviser-password or --adviser-password-file, not both\n";
+        return false;
+    }
+    if (password) options.adviserPassword = password;
+    if (passwordFile) {
+        const auto read = readPasswordFile(passwordFile);
+        if (!read) {
+            std::cerr << "cannot read a password from " << passwordFile << "\n";
+            return false;
+        }
+        options.adviserPassword = *read;
+    }
+    if (options.adviserPassword.empty()) {
+        std::cerr << "the adviser password must not be empty\n";
+        return false;
+    }
+    return true;
+}
+
+bool applySwitches(gchar** assignments, Options& options) {
+    for (gchar** assignment = assignments; assignment && *assignment; ++assignment) {
+        if (const auto problem = options.switches.set(*assignment)) {
+            std::cerr << "--switch: " << *problem << "\nSwitches:\n" << DemoSwitches::usage();
+            return false;
+        }
+    }
+    return true;
+}
+
 bool parseOptions(int& argc, char**& argv, Options& options) {
     gchar* logPath = nullptr;
     gchar* siteRoot = nullptr;
+    gchar* password = nullptr;
+    gchar* passwordFile = nullptr;
+    gchar** switches = nullptr;
     GOptionEntry entries[] = {
         {"port", 'p', 0, G_OPTION_ARG_INT, &options.port,
          "Port on every address (0: any free port)", "PORT"},
         {"log", 'l', 0, G_OPTION_ARG_FILENAME, &logPath,
          "Append one JSON line per request received to FILE", "FILE"},
         {"site", 's', 0, G_OPTION_ARG_FILENAME, &siteRoot, "Folder of the pages", "DIR"},
+        {"adviser-password", 0, 0, G_OPTION_ARG_STRING, &password,
+         "Password of the test adviser (default: the demo password in the README)", "PASSWORD"},
+        {"adviser-password-file", 0, 0, G_OPTION_ARG_FILENAME, &passwordFile,
+         "Read the test adviser's password from the first line of FILE", "FILE"},
+        {"switch", 0, 0, G_OPTION_ARG_STRING_ARRAY, &switches,
+         "Start with a switch set, as POST /__demo/switch would (repeatable)", "NAME=VALUE"},
         {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr},
     };
     GOptionContext* context = g_option_context_new("- the demo of the Quendra web application");
     g_option_context_add_main_entries(context, entries, nullptr);
+    const std::string switchHelp = "Switches:\n" + DemoSwitches::usage();
+    g_option_context_set_description(context, switchHelp.c_str());
     GError* error = nullptr;
     bool ok = g_option_context_parse(context, &argc, &argv, &error);
     if (!ok) {
@@ -56,8 +115,13 @@ bool parseOptions(int& argc, char**& argv, Options& options) {
     g_option_context_free(context);
     if (logPath) options.logPath = logPath;
     if (siteRoot) options.siteRoot = siteRoot;
+    ok = ok && applyPasswordOptions(password, passwordFile, options) &&
+         applySwitches(switches, options);
     g_free(logPath);
     g_free(siteRoot);
+    g_free(password);
+    g_free(passwordFile);
+    g_strfreev(switches);
     return ok;
 }
 
@@ -87,7 +151,10 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         DemoServer server(siteRoot, std::move(log));
+        AdviserSessions sessions(options.adviserPassword);
         addNavigationRoutes(server);
+        addSignInRoutes(server, sessions);
+        addSwitchRoutes(server, options.switches);
         std::string error;
         if (server.listen(static_cast<std::uint16_t>(options.port), error)) {
             const guint onTerm = g_unix_signal_add(SIGTERM, quit, loop);

@@ -4,9 +4,6 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <libsoup/soup.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,217 +13,21 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "support/demo_server_process.hpp"
+#include "support/http_client.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 using namespace std::chrono_literals;
-
-constexpr const char* appHost = "127.0.0.1";
-constexpr const char* idpHost = "127.0.0.2";
-constexpr const char* foreignHost = "127.0.0.3";
-
-// A log entry's text field, or "" when it is missing or not text.
-std::string textField(const json& entry, const char* key) {
-    const auto found = entry.find(key);
-    return found != entry.end() && found->is_string() ? found->get<std::string>() : "";
-}
-
-class TempDir {
-public:
-    TempDir() {
-        gchar* made = g_dir_make_tmp("quendra-demo-XXXXXX", nullptr);
-        path_ = made;
-        g_free(made);
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-// The server binary, started with --port 0 and a request log, stopped on destruction.
-class DemoServerProcess {
-public:
-    explicit DemoServerProcess(std::vector<std::string> extraArgs = {}) {
-        logPath_ = dir_.path() / "requests.jsonl";
-        std::vector<std::string> args{QUENDRA_DEMO_SERVER, "--log", logPath_.string()};
-        if (std::find(extraArgs.begin(), extraArgs.end(), "--port") == extraArgs.end()) {
-            args.insert(args.end(), {"--port", "0"});
-        }
-        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-
-        int out = -1;
-        GError* error = nullptr;
-        const bool spawned =
-            g_spawn_async_with_pipes(nullptr, argv.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD,
-                                     nullptr, nullptr, &pid_, nullptr, &out, nullptr, &error);
-        if (!spawned) {
-            ADD_FAILURE() << "cannot start the demo server: " << error->message;
-            g_error_free(error);
-            return;
-        }
-        firstLine_ = readLine(out, 10s);
-        close(out);
-        std::smatch match;
-        static const std::regex portPattern(R"(http://127\.0\.0\.1:(\d+))");
-        if (std::regex_search(firstLine_, match, portPattern)) port_ = std::stoi(match[1]);
-    }
-
-    ~DemoServerProcess() { stop(SIGTERM); }
-
-    int port() const { return port_; }
-    const std::string& firstLine() const { return firstLine_; }
-    std::string url(const char* host, const std::string& path) const {
-        return "http://" + std::string(host) + ":" + std::to_string(port_) + path;
-    }
-
-    // The exit status after the signal, or -1 when the server did not exit normally.
-    int stop(int signal) {
-        if (pid_ <= 0) return exitStatus_;
-        kill(pid_, signal);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        g_spawn_close_pid(pid_);
-        pid_ = 0;
-        exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return exitStatus_;
-    }
-
-    std::string logText() const {
-        std::ifstream stream(logPath_);
-        return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    }
-
-    std::vector<json> logEntries() const {
-        std::vector<json> entries;
-        std::istringstream lines(logText());
-        for (std::string line; std::getline(lines, line);) {
-            entries.push_back(json::parse(line, nullptr, false));
-        }
-        return entries;
-    }
-
-    std::optional<json> logEntryFor(const std::string& path) const {
-        for (const auto& entry : logEntries()) {
-            if (textField(entry, "path") == path) return entry;
-        }
-        return std::nullopt;
-    }
-
-private:
-    static std::string readLine(int fd, std::chrono::milliseconds timeout) {
-        std::string line;
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            pollfd ready{fd, POLLIN, 0};
-            if (poll(&ready, 1, 100) <= 0) continue;
-            char c = 0;
-            if (read(fd, &c, 1) != 1 || c == '\n') break;
-            line += c;
-        }
-        return line;
-    }
-
-    TempDir dir_;
-    fs::path logPath_;
-    GPid pid_ = 0;
-    int port_ = 0;
-    int exitStatus_ = -1;
-    std::string firstLine_;
-};
-
-std::string lowerCase(const char* text) {
-    gchar* lower = g_ascii_strdown(text, -1);
-    std::string result = lower;
-    g_free(lower);
-    return result;
-}
-
-struct Response {
-    guint status = 0;
-    std::string body;
-    std::map<std::string, std::string> headers;
-
-    std::string header(const std::string& name) const {
-        const auto found = headers.find(lowerCase(name.c_str()));
-        return found == headers.end() ? "" : found->second;
-    }
-};
-
-// A libsoup client that goes straight to loopback (no proxy) and follows no redirect.
-class HttpClient {
-public:
-    HttpClient() {
-        GProxyResolver* direct = g_simple_proxy_resolver_new(nullptr, nullptr);
-        session_ = soup_session_new_with_options("proxy-resolver", direct, nullptr);
-        g_object_unref(direct);
-    }
-    ~HttpClient() { g_object_unref(session_); }
-
-    Response fetch(const std::string& url, const char* method = "GET",
-                   const std::map<std::string, std::string>& headers = {},
-                   const std::string& body = "") {
-        Response response;
-        SoupMessage* message = soup_message_new(method, url.c_str());
-        if (!message) {
-            ADD_FAILURE() << "invalid URL " << url;
-            return response;
-        }
-        soup_message_add_flags(message, SOUP_MESSAGE_NO_REDIRECT);
-        for (const auto& [name, value] : headers) {
-            soup_message_headers_replace(soup_message_get_request_headers(message), name.c_str(),
-                                         value.c_str());
-        }
-        if (!body.empty()) {
-            GBytes* bytes = g_bytes_new(body.data(), body.size());
-            soup_message_set_request_body_from_bytes(message, "text/plain", bytes);
-            g_bytes_unref(bytes);
-        }
-        GError* error = nullptr;
-        GBytes* received = soup_session_send_and_read(session_, message, nullptr, &error);
-        if (received) {
-            gsize size = 0;
-            const auto* data = static_cast<const char*>(g_bytes_get_data(received, &size));
-            response.body.assign(data ? data : "", size);
-            g_bytes_unref(received);
-            response.status = soup_message_get_status(message);
-            collectHeaders(soup_message_get_response_headers(message), response.headers);
-        } else {
-            ADD_FAILURE() << url << ": " << error->message;
-            g_error_free(error);
-        }
-        g_object_unref(message);
-        return response;
-    }
-
-private:
-    static void collectHeaders(SoupMessageHeaders* headers,
-                               std::map<std::string, std::string>& out) {
-        SoupMessageHeadersIter iter;
-        soup_message_headers_iter_init(&iter, headers);
-        const char* name = nullptr;
-        const char* value = nullptr;
-        while (soup_message_headers_iter_next(&iter, &name, &value)) out[lowerCase(name)] = value;
-    }
-
-    SoupSession* session_;
-};
+using namespace quendra::test;
 
 using Connection = std::unique_ptr<GSocketConnection, decltype(&g_object_unref)>;
 
@@ -261,6 +62,31 @@ std::string rawRequest(int port, const std::string& target) {
         answer.append(buffer, static_cast<std::size_t>(n));
     }
     return answer;
+}
+
+// Signs in through the API as the login page does.
+Response postSignIn(HttpClient& http, const DemoServerProcess& server, const std::string& email,
+                    const std::string& password) {
+    const json body = {{"email", email}, {"password", password}};
+    return http.fetch(server.url(appHost, "/api/auth/login"), "POST",
+                      {{"Content-Type", "application/json"}}, body.dump());
+}
+
+// The test adviser's token, or "" when the sign-in is refused.
+std::string signIn(HttpClient& http, const DemoServerProcess& server,
+                   const std::string& password = QUENDRA_DEMO_ADVISER_PASSWORD) {
+    const auto answer = json::parse(postSignIn(http, server, "adviser@quendra.test", password).body,
+                                    nullptr, false);
+    if (!answer.is_object() || answer.value("success", false) != true) return "";
+    return answer["data"]["accessToken"].get<std::string>();
+}
+
+std::map<std::string, std::string> bearer(const std::string& token) {
+    return {{"Authorization", "Bearer " + token}};
+}
+
+json jsonOf(const Response& response) {
+    return json::parse(response.body, nullptr, false);
 }
 
 class DemoServerTest : public testing::Test {
@@ -452,6 +278,154 @@ TEST_F(DemoServerTest, RefusedRequestsAreLoggedToo) {
     EXPECT_TRUE(logged) << server_->logText();
 }
 
+TEST_F(DemoServerTest, TheAdviserSignsInAndTheApiAcceptsOnlyIssuedTokens) {
+    const auto signedIn =
+        postSignIn(http_, *server_, "  Adviser@Quendra.TEST ", QUENDRA_DEMO_ADVISER_PASSWORD);
+    ASSERT_EQ(signedIn.status, SOUP_STATUS_OK) << signedIn.body;
+    const auto answer = jsonOf(signedIn);
+    EXPECT_EQ(answer["success"], true);
+    EXPECT_EQ(answer["data"]["user"],
+              json({{"name", "Sam Lind"}, {"email", "adviser@quendra.test"}}));
+    const std::string token = answer["data"]["accessToken"];
+    EXPECT_EQ(jsonOf(http_.fetch(server_->url(appHost, "/__demo/last-token")))["token"], token);
+
+    const auto me = http_.fetch(server_->url(appHost, "/api/auth/me"), "GET", bearer(token));
+    EXPECT_EQ(me.status, SOUP_STATUS_OK);
+    EXPECT_EQ(jsonOf(me)["data"]["email"], "adviser@quendra.test");
+    EXPECT_EQ(http_
+                  .fetch(server_->url(appHost, "/api/auth/me"), "GET",
+                         {{"Authorization", "bearer  " + token + " "}})
+                  .status,
+              SOUP_STATUS_OK);
+
+    const std::map<std::string, std::string> refused[] = {
+        {},
+        bearer(token + "x"),
+        bearer(token.substr(1)),
+        {{"Authorization", token}},
+        {{"Authorization", "Basic " + token}},
+        bearer(""),
+    };
+    for (const auto& headers : refused) {
+        const auto response = http_.fetch(server_->url(appHost, "/api/auth/me"), "GET", headers);
+        EXPECT_EQ(response.status, SOUP_STATUS_UNAUTHORIZED);
+        EXPECT_EQ(jsonOf(response)["success"], false);
+    }
+}
+
+TEST_F(DemoServerTest, WrongCredentialsAreRefusedWithoutIssuingAToken) {
+    const std::string issued = signIn(http_, *server_);
+    ASSERT_FALSE(issued.empty());
+    struct Case {
+        std::string email;
+        std::string password;
+    };
+    const std::string password = QUENDRA_DEMO_ADVISER_PASSWORD;
+    const Case cases[] = {
+        {"adviser@quendra.test", password + "x"},
+        {"adviser@quendra.test", password.substr(0, password.size() - 1)},
+        {"adviser@quendra.test", ""},
+        {"other@quendra.test", password},
+        {"", password},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.email + " / " + c.password);
+        const auto response = postSignIn(http_, *server_, c.email, c.password);
+        EXPECT_EQ(response.status, SOUP_STATUS_UNAUTHORIZED);
+        EXPECT_EQ(jsonOf(response)["message"], "Incorrect e-mail or password.");
+    }
+    for (const char* body : {"", "not json", "[]", R"({"email": 1, "password": "x"})"}) {
+        EXPECT_EQ(http_.fetch(server_->url(appHost, "/api/auth/login"), "POST", {}, body).status,
+                  SOUP_STATUS_BAD_REQUEST)
+            << body;
+    }
+    EXPECT_EQ(jsonOf(http_.fetch(server_->url(appHost, "/__demo/last-token")))["token"], issued);
+}
+
+TEST_F(DemoServerTest, RefreshReplacesTheTokenAndSignOutEndsIt) {
+    const std::string first = signIn(http_, *server_);
+    const auto refreshed =
+        http_.fetch(server_->url(appHost, "/api/auth/refresh"), "POST", bearer(first));
+    ASSERT_EQ(refreshed.status, SOUP_STATUS_OK);
+    const std::string second = jsonOf(refreshed)["data"]["accessToken"];
+    EXPECT_NE(second, first);
+    EXPECT_EQ(jsonOf(http_.fetch(server_->url(appHost, "/__demo/last-token")))["token"], second);
+
+    const auto me = [&](const std::string& token) {
+        return http_.fetch(server_->url(appHost, "/api/auth/me"), "GET", bearer(token)).status;
+    };
+    EXPECT_EQ(me(first), SOUP_STATUS_UNAUTHORIZED);
+    EXPECT_EQ(me(second), SOUP_STATUS_OK);
+    EXPECT_EQ(http_.fetch(server_->url(appHost, "/api/auth/refresh"), "POST", bearer(first)).status,
+              SOUP_STATUS_UNAUTHORIZED);
+
+    EXPECT_EQ(http_.fetch(server_->url(appHost, "/api/auth/logout"), "POST", bearer(second)).status,
+              SOUP_STATUS_OK);
+    EXPECT_EQ(me(second), SOUP_STATUS_UNAUTHORIZED);
+
+    const std::string third = signIn(http_, *server_);
+    EXPECT_EQ(me(third), SOUP_STATUS_OK);
+    http_.fetch(server_->url(appHost, "/__demo/expire-tokens"), "POST");
+    EXPECT_EQ(me(third), SOUP_STATUS_UNAUTHORIZED);
+}
+
+TEST_F(DemoServerTest, SignedInPagesAreServedAtTheWebApplicationsPaths) {
+    struct Case {
+        const char* path;
+        const char* marker;
+    };
+    const Case cases[] = {
+        {"/login", R"(id="login-form")"},
+        {"/login/", R"(id="login-form")"},
+        {"/dashboard", R"(id="refresh-token-button")"},
+        {"/meetings", R"(id="meetings-inbox")"},
+        {"/client/5f0c0001-1e2d-4c3b-8a59-000000000001/overview", R"(id="client-group-id")"},
+        {"/client/engage/notes/5f0c0002-1e2d-4c3b-8a59-000000000002", R"(id="client-group-id")"},
+        {"/static/session.js", "auth-storage"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto response = http_.fetch(server_->url(appHost, c.path));
+        EXPECT_EQ(response.status, SOUP_STATUS_OK);
+        EXPECT_NE(response.body.find(c.marker), std::string::npos);
+    }
+    // The web application's paths belong to its own site only.
+    EXPECT_EQ(http_.fetch(server_->url(foreignHost, "/login")).status, SOUP_STATUS_NOT_FOUND);
+    EXPECT_EQ(http_.fetch(server_->url(appHost, "/clients/x")).status, SOUP_STATUS_NOT_FOUND);
+}
+
+TEST_F(DemoServerTest, TokensAndPasswordsNeverReachTheRequestLog) {
+    const std::string token = signIn(http_, *server_);
+    http_.fetch(server_->url(appHost, "/api/auth/me"), "GET", bearer(token));
+    const auto text = server_->logText();
+    EXPECT_EQ(text.find(token), std::string::npos);
+    EXPECT_EQ(text.find(QUENDRA_DEMO_ADVISER_PASSWORD), std::string::npos);
+}
+
+TEST_F(DemoServerTest, SwitchesAreSetAllOrNothing) {
+    const auto url = [&](const std::string& query) {
+        return server_->url(appHost, "/__demo/switch" + query);
+    };
+    auto state = jsonOf(http_.fetch(url("/reset"), "POST"));
+    EXPECT_EQ(state["upload"], "ok");
+    EXPECT_EQ(state["update"], "uptodate");
+
+    const auto refused = http_.fetch(url("?upload=404&update=sometimes"), "POST");
+    EXPECT_EQ(refused.status, SOUP_STATUS_BAD_REQUEST);
+    EXPECT_NE(textField(jsonOf(refused), "error").find("update must be"), std::string::npos);
+    EXPECT_EQ(jsonOf(http_.fetch(url("")))["upload"], "ok");
+    for (const char* query :
+         {"?nosuch=1", "?updateDelayMs=-1", "?updateDelayMs=5s", "?updateDelayMs=999999"}) {
+        EXPECT_EQ(http_.fetch(url(query), "POST").status, SOUP_STATUS_BAD_REQUEST) << query;
+    }
+
+    state = jsonOf(http_.fetch(url("?upload=404&update=mandatory&updateDelayMs=250"), "POST"));
+    EXPECT_EQ(state["upload"], "404");
+    EXPECT_EQ(state["update"], "mandatory");
+    EXPECT_EQ(state["updateDelayMs"], "250");
+    EXPECT_EQ(jsonOf(http_.fetch(url("/reset"), "POST"))["upload"], "ok");
+}
+
 TEST(DemoServerSite, SymbolicLinksCountOnlyWhenTheyStayInside) {
     TempDir dir;
     const auto site = dir.path() / "site";
@@ -474,6 +448,42 @@ TEST(DemoServerSite, SymbolicLinksCountOnlyWhenTheyStayInside) {
         const auto response = http.fetch(server.url(appHost, path));
         EXPECT_EQ(response.status, SOUP_STATUS_NOT_FOUND);
         EXPECT_EQ(response.body.find("outside-secret"), std::string::npos);
+    }
+}
+
+TEST(DemoServerOptions, ThePasswordAndSwitchesComeFromTheCommandLine) {
+    TempDir dir;
+    const auto passwordFile = dir.path() / "password";
+    std::ofstream(passwordFile) << "from-a-file-7731\nsecond line ignored\n";
+    DemoServerProcess fromFile({"--adviser-password-file", passwordFile.string()});
+    ASSERT_GT(fromFile.port(), 0) << fromFile.firstLine();
+    HttpClient http;
+    EXPECT_FALSE(signIn(http, fromFile, "from-a-file-7731").empty());
+    EXPECT_TRUE(signIn(http, fromFile).empty()) << "the default password still works";
+
+    DemoServerProcess given({"--adviser-password", "given-5521", "--switch", "upload=500",
+                             "--switch", "update=optional"});
+    ASSERT_GT(given.port(), 0) << given.firstLine();
+    EXPECT_FALSE(signIn(http, given, "given-5521").empty());
+    const auto state = json::parse(http.fetch(given.url(appHost, "/__demo/switch")).body);
+    EXPECT_EQ(state["upload"], "500");
+    EXPECT_EQ(state["update"], "optional");
+}
+
+TEST(DemoServerOptions, RefusesToStartOnBadOptions) {
+    TempDir dir;
+    const std::vector<std::string> bad[] = {
+        {"--switch", "upload=sometimes"},
+        {"--switch", "upload"},
+        {"--adviser-password", ""},
+        {"--adviser-password-file", (dir.path() / "missing").string()},
+        {"--adviser-password", "a", "--adviser-password-file", (dir.path() / "missing").string()},
+    };
+    for (const auto& args : bad) {
+        SCOPED_TRACE(args.back());
+        DemoServerProcess server(args);
+        EXPECT_EQ(server.port(), 0);
+        EXPECT_EQ(server.stop(SIGTERM), 2);
     }
 }
 
