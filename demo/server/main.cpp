@@ -14,6 +14,8 @@
 #include "adviser_sessions.hpp"
 #include "demo_server.hpp"
 #include "demo_switches.hpp"
+#include "meeting_routes.hpp"
+#include "meeting_uploads.hpp"
 #include "navigation_routes.hpp"
 #include "sign_in_routes.hpp"
 #include "switch_routes.hpp"
@@ -153,7 +155,9 @@ int main(int argc, char** argv) {
         DemoServer server(siteRoot, std::move(log));
         AdviserSessions sessions(options.adviserPassword);
         addNavigationRoutes(server);
+        MeetingUploads uploads;
         addSignInRoutes(server, sessions);
+        addMeetingRoutes(server, sessions, options.switches, uploads);
         addSwitchRoutes(server, options.switches);
         std::string error;
         if (server.listen(static_cast<std::uint16_t>(options.port), error)) {

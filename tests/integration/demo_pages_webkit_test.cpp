@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/desktop_api_client.hpp"
 #include "core/web_bridge_script.hpp"
 #include "support/demo_server_process.hpp"
 #include "support/http_client.hpp"
@@ -180,9 +181,11 @@ public:
     }
 
     // The bridge's API transport, as native code calls it; the "apiResponse" it posts.
-    std::optional<json> apiRequest(const std::string& requestId, const std::string& path) {
+    std::optional<json> apiRequest(const std::string& requestId, const std::string& path,
+                                   const std::string& method = "GET",
+                                   std::optional<std::string> body = std::nullopt) {
         const auto from = mark();
-        const auto call = WebBridgeScript::apiRequestCall(requestId, "GET", path, std::nullopt);
+        const auto call = WebBridgeScript::apiRequestCall(requestId, method, path, body);
         EXPECT_TRUE(call.has_value());
         evaluate(*call + " true");
         return waitForMessage("apiResponse", from, [&](const json& message) {
@@ -382,6 +385,51 @@ TEST_F(DemoPagesInWebKit, SigningOutReportsTheReasonAndEndsTheSession) {
         EXPECT_TRUE((*signedOut)["userEmail"].is_null());
         EXPECT_EQ(meStatus(token), SOUP_STATUS_UNAUTHORIZED);
     }
+}
+
+TEST_F(DemoPagesInWebKit, MeetingLookupsAndUploadsWorkThroughThePage) {
+    BridgedPage page(*server_);
+    page.signInWithFill();
+    page.click("xhr-button");
+    ASSERT_TRUE(page.waitForMessage("authTokenReady", 0));
+
+    const auto clients = page.apiRequest("clients", "/api/clients/getAllClients");
+    ASSERT_TRUE(clients);
+    EXPECT_EQ((*clients)["status"], 200);
+    // The page keeps ids and names only: no embedded image crosses to native code.
+    EXPECT_EQ(clients->dump().find("data:image"), std::string::npos);
+    EXPECT_LT(clients->dump().size(), 40'000u);
+    const auto groups = quendra::DesktopApiClient::parseClientGroups(true, (*clients)["body"]);
+    ASSERT_GT(groups.size(), 400u);
+    EXPECT_EQ(groups.front().id, firstClient);
+
+    const auto templates = page.apiRequest("templates", "/api/file-note-templates");
+    ASSERT_TRUE(templates);
+    EXPECT_EQ(quendra::DesktopApiClient::parseFileNoteTemplates(true, (*templates)["body"]).size(),
+              4u);
+
+    const auto start = std::chrono::system_clock::time_point(std::chrono::seconds(1741079702));
+    const quendra::MeetingSessionRecord record(
+        quendra::Uuid::random(), "Review", quendra::MeetingCaptureMode::onlineMeeting, start,
+        start + std::chrono::minutes(5), "- Call back on Friday",
+        {quendra::TranscriptCue(quendra::Uuid::random(), quendra::MeetingSpeaker::client, 1, 2,
+                                "Hello")});
+    const auto body = std::get<std::string>(quendra::DesktopApiClient::makeUploadBody(
+        record, std::string(secondClient), "tpl-annual-review", true));
+    const auto uploaded =
+        page.apiRequest("upload", "/api/meeting-artifacts/desktop-upload", "POST", body);
+    ASSERT_TRUE(uploaded);
+    const auto outcome = quendra::DesktopApiClient::interpretUploadResponse(
+        (*uploaded)["ok"], (*uploaded)["status"], (*uploaded)["body"], std::nullopt);
+    ASSERT_TRUE(std::holds_alternative<quendra::DesktopMeetingUploadResult>(outcome));
+    const auto& result = std::get<quendra::DesktopMeetingUploadResult>(outcome);
+    EXPECT_EQ(result.groupId, secondClient);
+    EXPECT_EQ(result.commitments, std::vector<std::string>{"Call back on Friday"});
+
+    const auto uploads =
+        json::parse(http_.fetch(server_->url(appHost, "/__demo/uploads")).body)["uploads"];
+    ASSERT_FALSE(uploads.empty());
+    EXPECT_EQ(uploads.back()["payload"], json::parse(body));
 }
 
 }  // namespace

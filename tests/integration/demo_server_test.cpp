@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/desktop_api_client.hpp"
 #include "support/demo_server_process.hpp"
 #include "support/http_client.hpp"
 
@@ -89,8 +90,50 @@ json jsonOf(const Response& response) {
     return json::parse(response.body, nullptr, false);
 }
 
+// An answer as the page's transport hands it to native code: the body only when it is a
+// JSON object, the raw text as the message when it is not JSON at all.
+struct TransportAnswer {
+    bool ok;
+    int status;
+    std::optional<json> body;
+    std::optional<std::string> message;
+};
+
+TransportAnswer transportAnswer(const Response& response) {
+    const json parsed = jsonOf(response);
+    TransportAnswer answer{response.status >= 200 && response.status < 300,
+                           static_cast<int>(response.status), std::nullopt, std::nullopt};
+    if (parsed.is_object()) answer.body = parsed;
+    if (parsed.is_discarded()) answer.message = response.body;
+    return answer;
+}
+
+std::string clientGroupId(int number) {
+    char id[40];
+    std::snprintf(id, sizeof id, "5f0c%04x-1e2d-4c3b-8a59-%012x", number, number);
+    return id;
+}
+
+quendra::MeetingSessionRecord meetingRecord(std::string title, std::string notes) {
+    using quendra::MeetingSpeaker;
+    using quendra::TranscriptCue;
+    using quendra::Uuid;
+    const auto start = std::chrono::system_clock::time_point(std::chrono::seconds(1741079702));
+    return quendra::MeetingSessionRecord(
+        Uuid::random(), std::move(title), quendra::MeetingCaptureMode::inPerson, start,
+        start + std::chrono::minutes(25), std::move(notes),
+        {TranscriptCue(Uuid::random(), MeetingSpeaker::adviser, 0.5, 3.0, "Shall we begin?"),
+         TranscriptCue(Uuid::random(), MeetingSpeaker::client, 3.5, 7.0, "Yes, the pension.")});
+}
+
 class DemoServerTest : public testing::Test {
 protected:
+    // Each case starts from the switches' defaults and no recorded uploads.
+    void SetUp() override {
+        http_.fetch(server_->url(appHost, "/__demo/switch/reset"), "POST");
+        http_.fetch(server_->url(appHost, "/__demo/uploads"), "DELETE");
+    }
+
     static void SetUpTestSuite() { server_ = new DemoServerProcess(); }
     static void TearDownTestSuite() {
         delete server_;
@@ -424,6 +467,161 @@ TEST_F(DemoServerTest, SwitchesAreSetAllOrNothing) {
     EXPECT_EQ(state["update"], "mandatory");
     EXPECT_EQ(state["updateDelayMs"], "250");
     EXPECT_EQ(jsonOf(http_.fetch(url("/reset"), "POST"))["upload"], "ok");
+}
+
+TEST_F(DemoServerTest, TheClientListHasTheFullShapeAndReadsAsTheClientReadsIt) {
+    const auto url = server_->url(appHost, "/api/clients/getAllClients");
+    EXPECT_EQ(http_.fetch(url).status, SOUP_STATUS_UNAUTHORIZED);
+    const std::string token = signIn(http_, *server_);
+    const auto response = http_.fetch(url, "GET", bearer(token));
+    ASSERT_EQ(response.status, SOUP_STATUS_OK);
+    const json body = jsonOf(response);
+    ASSERT_TRUE(body["data"].is_array());
+    EXPECT_GT(body["data"].size(), 400u);
+    // Embedded images make the full list megabytes long.
+    EXPECT_GT(response.body.size(), 2'000'000u);
+    EXPECT_TRUE(body["data"][0]["dataList"]["groupImage"].get<std::string>().starts_with(
+        "data:image/jpeg;base64,"));
+    EXPECT_EQ(http_.fetch(url, "GET", bearer(token)).body, response.body) << "not deterministic";
+
+    const auto groups = quendra::DesktopApiClient::parseClientGroups(true, body);
+    ASSERT_EQ(groups.size(), 415u) << "420 generated, 7 repeated ids, 2 extra rows";
+    EXPECT_EQ(groups.front().id, clientGroupId(1));
+    EXPECT_EQ(groups.front().name, "Tomas & Ines Mensah");
+    const auto named = [&](const std::string& id) -> std::optional<std::string> {
+        for (const auto& group : groups) {
+            if (group.id == id) return group.name;
+        }
+        return std::nullopt;
+    };
+    EXPECT_EQ(named(clientGroupId(60)), std::nullopt) << "row 60 repeats row 1's id";
+    EXPECT_EQ(named(clientGroupId(1)), "Tomas & Ines Mensah") << "the first row of an id wins";
+    EXPECT_EQ(named(clientGroupId(5)), groups[4].name) << "a padded id is the same id";
+    EXPECT_EQ(named("5f0cfffe-1e2d-4c3b-8a59-00000000fffe"), "Client");
+    EXPECT_EQ(named("5f0cfffd-1e2d-4c3b-8a59-00000000fffd"), "Reduced row");
+    EXPECT_EQ(named("5f0cffff-1e2d-4c3b-8a59-00000000ffff"), std::nullopt)
+        << "a numeric clientGroupId does not fall back to id";
+}
+
+TEST_F(DemoServerTest, LookupSwitchesGiveUnusableEmptyOrFailingLists) {
+    const std::string token = signIn(http_, *server_);
+    const auto get = [&](const char* path) {
+        return http_.fetch(server_->url(appHost, path), "GET", bearer(token));
+    };
+    const auto templates = get("/api/file-note-templates");
+    EXPECT_EQ(templates.status, SOUP_STATUS_OK);
+    const auto options = quendra::DesktopApiClient::parseFileNoteTemplates(true, jsonOf(templates));
+    ASSERT_EQ(options.size(), 4u);
+    EXPECT_EQ(options[0].id, "tpl-annual-review");
+    EXPECT_EQ(options[0].name, "Annual review");
+    EXPECT_EQ(http_.fetch(server_->url(appHost, "/api/file-note-templates")).status,
+              SOUP_STATUS_UNAUTHORIZED);
+
+    http_.fetch(server_->url(appHost, "/__demo/switch?clients=unusable&templates=empty"), "POST");
+    const auto unusable = get("/api/clients/getAllClients");
+    EXPECT_FALSE(jsonOf(unusable)["data"].empty());
+    EXPECT_TRUE(quendra::DesktopApiClient::parseClientGroups(true, jsonOf(unusable)).empty());
+    EXPECT_EQ(jsonOf(get("/api/file-note-templates"))["data"], json::array());
+
+    http_.fetch(server_->url(appHost, "/__demo/switch?clients=500&templates=500"), "POST");
+    for (const char* path : {"/api/clients/getAllClients", "/api/file-note-templates"}) {
+        const auto failed = get(path);
+        EXPECT_EQ(failed.status, SOUP_STATUS_INTERNAL_SERVER_ERROR) << path;
+        EXPECT_EQ(jsonOf(failed)["success"], false) << path;
+    }
+}
+
+TEST_F(DemoServerTest, AnUploadForAClientDraftsAFileNoteAndOneWithoutGoesToTheInbox) {
+    const std::string token = signIn(http_, *server_);
+    const auto send = [&](const std::string& body) {
+        return http_.fetch(server_->url(appHost, "/api/meeting-artifacts/desktop-upload"), "POST",
+                           bearer(token), body);
+    };
+    const auto record = meetingRecord("Pension review",
+                                      "- Send the pension forms\nMet at the office\n"
+                                      "* Book the annual review\n");
+    const auto body = std::get<std::string>(quendra::DesktopApiClient::makeUploadBody(
+        record, clientGroupId(2), "tpl-annual-review", true));
+    const auto answer = transportAnswer(send(body));
+    const auto outcome = quendra::DesktopApiClient::interpretUploadResponse(
+        answer.ok, answer.status, answer.body, answer.message);
+    ASSERT_TRUE(std::holds_alternative<quendra::DesktopMeetingUploadResult>(outcome))
+        << std::get<quendra::DesktopApiError>(outcome).message;
+    const auto& draft = std::get<quendra::DesktopMeetingUploadResult>(outcome);
+    ASSERT_TRUE(draft.promotedFileNoteId.has_value());
+    EXPECT_EQ(draft.groupId, clientGroupId(2));
+    EXPECT_EQ(draft.commitments,
+              (std::vector<std::string>{"Send the pension forms", "Book the annual review"}));
+    ASSERT_TRUE(draft.summaryText && draft.followUpEmailDraft);
+    const std::string clientName = "Mei & Kofi Brandt";
+    EXPECT_NE(draft.summaryText->find("\"Pension review\" with " + clientName + ": 2 transcript"),
+              std::string::npos)
+        << *draft.summaryText;
+    EXPECT_TRUE(draft.followUpEmailDraft->starts_with("Dear " + clientName + ","))
+        << *draft.followUpEmailDraft;
+
+    const auto inboxBody = std::get<std::string>(quendra::DesktopApiClient::makeUploadBody(
+        meetingRecord("", ""), std::nullopt, std::nullopt, true));
+    const auto inboxAnswer = transportAnswer(send(inboxBody));
+    const auto inbox = quendra::DesktopApiClient::interpretUploadResponse(
+        inboxAnswer.ok, inboxAnswer.status, inboxAnswer.body, inboxAnswer.message);
+    ASSERT_TRUE(std::holds_alternative<quendra::DesktopMeetingUploadResult>(inbox));
+    const auto& entry = std::get<quendra::DesktopMeetingUploadResult>(inbox);
+    EXPECT_FALSE(entry.promotedFileNoteId.has_value());
+    EXPECT_EQ(entry.status, "UNALLOCATED");
+    EXPECT_NE(entry.artifactId, draft.artifactId);
+
+    // What the client sent is readable as it was sent.
+    const auto uploads = jsonOf(http_.fetch(server_->url(appHost, "/__demo/uploads")))["uploads"];
+    ASSERT_EQ(uploads.size(), 2u);
+    EXPECT_EQ(uploads[0]["payload"], json::parse(body));
+    EXPECT_EQ(uploads[0]["authorized"], true);
+    EXPECT_EQ(uploads[0]["status"], 200);
+    EXPECT_EQ(uploads[1]["payload"], json::parse(inboxBody));
+    EXPECT_EQ(server_->logText().find("Send the pension forms"), std::string::npos)
+        << "note text reached the request log";
+}
+
+TEST_F(DemoServerTest, FailedUploadsReachTheClientAsErrorsAndAreRecorded) {
+    const std::string token = signIn(http_, *server_);
+    const auto body = std::get<std::string>(quendra::DesktopApiClient::makeUploadBody(
+        meetingRecord("Review", "notes"), clientGroupId(3), std::nullopt, true));
+    const auto unconsented = std::get<std::string>(quendra::DesktopApiClient::makeUploadBody(
+        meetingRecord("Review", "notes"), clientGroupId(3), std::nullopt, false));
+    struct Case {
+        const char* switchQuery;
+        std::string token;
+        std::string body;
+        int code;
+        std::string messageStart;
+    };
+    const Case cases[] = {
+        {"upload=404", token, body, 404, "Quendra server needs the Phase 2 update"},
+        {"upload=500", token, body, 500, "Meeting processing failed. Please try again."},
+        {"upload=nonjson", token, body, 200, "<!doctype html><title>Maintenance</title>"},
+        {"upload=ok", token + "x", body, 401, "Session expired. Please sign in again."},
+        {"upload=ok", token, unconsented, 400, "Client consent must be confirmed"},
+        {"upload=ok", token, "{\"subject\": 1}", 400, "Missing or invalid field: subject."},
+        {"upload=ok", token, "not json", 400, "The upload must be a JSON object."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.switchQuery) + " " + c.body.substr(0, 20));
+        http_.fetch(server_->url(appHost, std::string("/__demo/switch?") + c.switchQuery), "POST");
+        const auto answer = transportAnswer(
+            http_.fetch(server_->url(appHost, "/api/meeting-artifacts/desktop-upload"), "POST",
+                        bearer(c.token), c.body));
+        const auto outcome = quendra::DesktopApiClient::interpretUploadResponse(
+            answer.ok, answer.status, answer.body, answer.message);
+        ASSERT_TRUE(std::holds_alternative<quendra::DesktopApiError>(outcome));
+        const auto& error = std::get<quendra::DesktopApiError>(outcome);
+        EXPECT_EQ(error.code, c.code);
+        EXPECT_TRUE(error.message.starts_with(c.messageStart)) << error.message;
+    }
+    const auto uploads = jsonOf(http_.fetch(server_->url(appHost, "/__demo/uploads")))["uploads"];
+    ASSERT_EQ(uploads.size(), std::size(cases));
+    EXPECT_EQ(uploads[3]["authorized"], false);
+    EXPECT_EQ(uploads[3]["status"], 401);
+    EXPECT_EQ(uploads[6]["payload"], json({{"unparsed", "not json"}}));
 }
 
 TEST(DemoServerSite, SymbolicLinksCountOnlyWhenTheyStayInside) {
