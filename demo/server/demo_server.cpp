@@ -117,10 +117,10 @@ bool DemoServer::listen(std::uint16_t port, std::string& error) {
 
 void DemoServer::sendSlowly(SoupServerMessage* message, std::string_view contentType,
                             std::string body, std::size_t slices,
-                            std::chrono::milliseconds interval) {
+                            std::chrono::milliseconds interval, guint status) {
     std::erase_if(slowResponses_, [](const auto& response) { return response->done(); });
-    slowResponses_.push_back(
-        std::make_unique<SlowResponse>(message, contentType, std::move(body), slices, interval));
+    slowResponses_.push_back(std::make_unique<SlowResponse>(message, contentType, std::move(body),
+                                                            slices, interval, status));
 }
 
 void DemoServer::onRequestRead(SoupServer*, SoupServerMessage* message, gpointer self) {

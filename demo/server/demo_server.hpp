@@ -72,8 +72,11 @@ public:
     // file of its own.
     void respondWithPage(SoupServerMessage* message, std::string_view pagePath) const;
 
+    // The body in `slices` equal parts, one every `interval`; nothing is sent before the
+    // first, so a single slice makes an answer that only comes late.
     void sendSlowly(SoupServerMessage* message, std::string_view contentType, std::string body,
-                    std::size_t slices, std::chrono::milliseconds interval);
+                    std::size_t slices, std::chrono::milliseconds interval,
+                    guint status = SOUP_STATUS_OK);
 
 private:
     static void onRequest(SoupServer* server, SoupServerMessage* message, const char* path,

@@ -3,11 +3,13 @@
 // all on one port. Prints "listening on ..." once ready; stops on SIGTERM or SIGINT.
 
 #include <glib-unix.h>
+#include <sodium.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -19,6 +21,8 @@
 #include "navigation_routes.hpp"
 #include "sign_in_routes.hpp"
 #include "switch_routes.hpp"
+#include "update_feed.hpp"
+#include "update_routes.hpp"
 
 namespace {
 
@@ -31,6 +35,9 @@ struct Options {
     std::string siteRoot;
     std::string adviserPassword = QUENDRA_DEMO_ADVISER_PASSWORD;
     DemoSwitches switches;
+    UpdateFeed::Release installed{QUENDRA_DEMO_INSTALLED_VERSION, QUENDRA_DEMO_INSTALLED_BUILD};
+    std::string updateBundlePath;
+    std::string signingKeyPath;
 };
 
 // An installed server keeps its pages next to it; a built one reads them from the sources.
@@ -71,6 +78,39 @@ bool applyPasswordOptions(const gchar* password, const gchar* passwordFile, Opti
     return true;
 }
 
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream) return std::nullopt;
+    return std::string{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+// The Ed25519 secret key from a file holding the Base64 of a 32-byte seed or of a 64-byte
+// key; without a file, a key made for this run only (its public half is served to tests).
+std::optional<std::string> signingKey(const std::string& path) {
+    std::string key(crypto_sign_SECRETKEYBYTES, '\0');
+    auto* secret = reinterpret_cast<unsigned char*>(key.data());
+    unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
+    if (path.empty()) {
+        crypto_sign_keypair(publicKey, secret);
+        return key;
+    }
+    auto text = readFile(path);
+    if (!text) return std::nullopt;
+    gsize size = 0;
+    guchar* decoded = g_base64_decode(g_strstrip(text->data()), &size);
+    std::optional<std::string> result;
+    if (size == crypto_sign_SEEDBYTES) {
+        crypto_sign_seed_keypair(publicKey, secret, decoded);
+        result = key;
+    } else if (size == crypto_sign_SECRETKEYBYTES) {
+        result = std::string(reinterpret_cast<const char*>(decoded), size);
+    }
+    sodium_memzero(decoded, size);
+    sodium_memzero(text->data(), text->size());
+    g_free(decoded);
+    return result;
+}
+
 bool applySwitches(gchar** assignments, Options& options) {
     for (gchar** assignment = assignments; assignment && *assignment; ++assignment) {
         if (const auto problem = options.switches.set(*assignment)) {
@@ -87,6 +127,10 @@ bool parseOptions(int& argc, char**& argv, Options& options) {
     gchar* password = nullptr;
     gchar* passwordFile = nullptr;
     gchar** switches = nullptr;
+    gchar* installedVersion = nullptr;
+    gchar* installedBuild = nullptr;
+    gchar* updateBundle = nullptr;
+    gchar* signingKeyFile = nullptr;
     GOptionEntry entries[] = {
         {"port", 'p', 0, G_OPTION_ARG_INT, &options.port,
          "Port on every address (0: any free port)", "PORT"},
@@ -99,6 +143,16 @@ bool parseOptions(int& argc, char**& argv, Options& options) {
          "Read the test adviser's password from the first line of FILE", "FILE"},
         {"switch", 0, 0, G_OPTION_ARG_STRING_ARRAY, &switches,
          "Start with a switch set, as POST /__demo/switch would (repeatable)", "NAME=VALUE"},
+        {"installed-version", 0, 0, G_OPTION_ARG_STRING, &installedVersion,
+         "Version of the client the update files compare with (default: this build's)", "VERSION"},
+        {"installed-build", 0, 0, G_OPTION_ARG_STRING, &installedBuild,
+         "Build number of that client (default: this build's)", "BUILD"},
+        {"update-bundle", 0, 0, G_OPTION_ARG_FILENAME, &updateBundle,
+         "Serve FILE as the newer release's bundle (default: a small placeholder)", "FILE"},
+        {"update-signing-key", 0, 0, G_OPTION_ARG_FILENAME, &signingKeyFile,
+         "Sign the bundle with the Ed25519 key in FILE (Base64 seed or secret key; default: "
+         "a key made for this run)",
+         "FILE"},
         {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr},
     };
     GOptionContext* context = g_option_context_new("- the demo of the Quendra web application");
@@ -117,6 +171,10 @@ bool parseOptions(int& argc, char**& argv, Options& options) {
     g_option_context_free(context);
     if (logPath) options.logPath = logPath;
     if (siteRoot) options.siteRoot = siteRoot;
+    if (installedVersion) options.installed.version = installedVersion;
+    if (installedBuild) options.installed.build = installedBuild;
+    if (updateBundle) options.updateBundlePath = updateBundle;
+    if (signingKeyFile) options.signingKeyPath = signingKeyFile;
     ok = ok && applyPasswordOptions(password, passwordFile, options) &&
          applySwitches(switches, options);
     g_free(logPath);
@@ -124,6 +182,10 @@ bool parseOptions(int& argc, char**& argv, Options& options) {
     g_free(password);
     g_free(passwordFile);
     g_strfreev(switches);
+    g_free(installedVersion);
+    g_free(installedBuild);
+    g_free(updateBundle);
+    g_free(signingKeyFile);
     return ok;
 }
 
@@ -134,9 +196,34 @@ gboolean quit(gpointer loop) {
 
 }  // namespace
 
+// The newer release's bundle and the key that signs it, as the options name them.
+std::optional<UpdateFeed> makeUpdateFeed(const Options& options) {
+    const auto bundle =
+        options.updateBundlePath.empty()
+            ? std::optional<std::string>("Quendra demo update bundle (placeholder)\n")
+            : readFile(options.updateBundlePath);
+    if (!bundle) {
+        std::cerr << "cannot read the update bundle " << options.updateBundlePath << "\n";
+        return std::nullopt;
+    }
+    auto key = signingKey(options.signingKeyPath);
+    if (!key) {
+        std::cerr << "no Ed25519 key (Base64 of 32 or 64 bytes) in " << options.signingKeyPath
+                  << "\n";
+        return std::nullopt;
+    }
+    return UpdateFeed(options.installed, *bundle, std::move(*key));
+}
+
 int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) return 2;
+    if (sodium_init() < 0) {
+        std::cerr << "cannot start libsodium\n";
+        return 1;
+    }
+    const auto updateFeed = makeUpdateFeed(options);
+    if (!updateFeed) return 2;
 
     std::unique_ptr<RequestLog> log;
     if (!options.logPath.empty()) {
@@ -158,6 +245,7 @@ int main(int argc, char** argv) {
         MeetingUploads uploads;
         addSignInRoutes(server, sessions);
         addMeetingRoutes(server, sessions, options.switches, uploads);
+        addUpdateRoutes(server, *updateFeed, options.switches);
         addSwitchRoutes(server, options.switches);
         std::string error;
         if (server.listen(static_cast<std::uint16_t>(options.port), error)) {

@@ -17,9 +17,12 @@
 #include <thread>
 #include <vector>
 
+#include <sodium.h>
 #include <nlohmann/json.hpp>
 
+#include "core/app_config.hpp"
 #include "core/desktop_api_client.hpp"
+#include "core/update_policy.hpp"
 #include "support/demo_server_process.hpp"
 #include "support/http_client.hpp"
 
@@ -682,6 +685,222 @@ TEST(DemoServerOptions, RefusesToStartOnBadOptions) {
         DemoServerProcess server(args);
         EXPECT_EQ(server.port(), 0);
         EXPECT_EQ(server.stop(SIGTERM), 2);
+    }
+}
+
+TEST_F(DemoServerTest, ByDefaultTheUpdateFilesSpeakToThisBuildOfTheClient) {
+    using Kind = quendra::UpdateDecision::Kind;
+    for (const auto& [mode, kind] :
+         {std::pair{"uptodate", Kind::upToDate}, std::pair{"optional", Kind::optionalUpdate},
+          std::pair{"mandatory", Kind::mandatoryUpdate}}) {
+        SCOPED_TRACE(mode);
+        http_.fetch(server_->url(appHost, std::string("/__demo/switch?update=") + mode), "POST");
+        const auto manifest = quendra::DesktopUpdateManifest::decode(
+            http_.fetch(server_->url(appHost, "/mac/version.json")).body);
+        ASSERT_TRUE(manifest);
+        EXPECT_EQ(quendra::UpdatePolicy::evaluate(quendra::AppConfig::version(),
+                                                  quendra::AppConfig::buildNumber(), *manifest)
+                      .kind(),
+                  kind);
+    }
+}
+
+// The attributes of the appcast's enclosures, read with GLib's XML parser; none when the
+// feed is not well-formed.
+std::optional<std::vector<std::map<std::string, std::string>>> appcastEnclosures(
+    const std::string& xml) {
+    std::vector<std::map<std::string, std::string>> enclosures;
+    GMarkupParser parser{};
+    parser.start_element = [](GMarkupParseContext*, const gchar* element, const gchar** names,
+                              const gchar** values, gpointer found, GError**) {
+        if (std::string_view(element) != "enclosure") return;
+        std::map<std::string, std::string> attributes;
+        for (int i = 0; names[i]; ++i) attributes[names[i]] = values[i];
+        static_cast<std::vector<std::map<std::string, std::string>>*>(found)->push_back(attributes);
+    };
+    GMarkupParseContext* context = g_markup_parse_context_new(
+        &parser, static_cast<GMarkupParseFlags>(0), &enclosures, nullptr);
+    const bool parsed = g_markup_parse_context_parse(context, xml.data(),
+                                                     static_cast<gssize>(xml.size()), nullptr) &&
+                        g_markup_parse_context_end_parse(context, nullptr);
+    g_markup_parse_context_free(context);
+    if (!parsed) return std::nullopt;
+    return enclosures;
+}
+
+std::string decodeBase64(const std::string& text) {
+    gsize size = 0;
+    guchar* bytes = g_base64_decode(text.c_str(), &size);
+    std::string result(reinterpret_cast<const char*>(bytes), size);
+    g_free(bytes);
+    return result;
+}
+
+bool signatureHolds(const std::string& data, const std::string& signatureBase64,
+                    const std::string& publicKey) {
+    const std::string signature = decodeBase64(signatureBase64);
+    if (signature.size() != crypto_sign_BYTES || publicKey.size() != crypto_sign_PUBLICKEYBYTES) {
+        return false;
+    }
+    return crypto_sign_verify_detached(
+               reinterpret_cast<const unsigned char*>(signature.data()),
+               reinterpret_cast<const unsigned char*>(data.data()), data.size(),
+               reinterpret_cast<const unsigned char*>(publicKey.data())) == 0;
+}
+
+// A server whose update files speak to an installed 2.3.9 (build 41).
+class DemoUpdateFiles : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server_ =
+            new DemoServerProcess({"--installed-version", "2.3.9", "--installed-build", "41"});
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_GT(server_->port(), 0) << server_->firstLine();
+        ASSERT_EQ(sodium_init() >= 0, true);
+        http_.fetch(server_->url(appHost, "/__demo/switch/reset"), "POST");
+    }
+
+    void setUpdate(const std::string& query) {
+        http_.fetch(server_->url(appHost, "/__demo/switch?" + query), "POST");
+    }
+
+    static DemoServerProcess* server_;
+    HttpClient http_;
+};
+
+DemoServerProcess* DemoUpdateFiles::server_ = nullptr;
+
+TEST_F(DemoUpdateFiles, EachManifestModeDecidesAsTheClientDecides) {
+    using Kind = quendra::UpdateDecision::Kind;
+    struct Case {
+        const char* mode;
+        Kind kind;
+        const char* latestVersion;
+        bool mandatory;
+    };
+    const Case cases[] = {
+        {"uptodate", Kind::upToDate, "2.3.9", false},
+        {"optional", Kind::optionalUpdate, "2.4.0", false},
+        {"mandatory", Kind::mandatoryUpdate, "2.4.0", true},
+        // Below the minimum, the update is compulsory though the manifest does not say so.
+        {"below-minimum", Kind::mandatoryUpdate, "2.4.0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        setUpdate(std::string("update=") + c.mode);
+        const auto response = http_.fetch(server_->url(appHost, "/mac/version.json"));
+        EXPECT_EQ(response.status, SOUP_STATUS_OK);
+        EXPECT_EQ(response.header("Content-Type"), "application/json");
+        const auto manifest = quendra::DesktopUpdateManifest::decode(response.body);
+        ASSERT_TRUE(manifest.has_value()) << response.body;
+        EXPECT_EQ(manifest->latestVersion, c.latestVersion);
+        EXPECT_EQ(manifest->mandatory, c.mandatory);
+        EXPECT_EQ(manifest->downloadUrl,
+                  server_->url(appHost, "/mac/downloads/Quendra-update.tar.gz"));
+        EXPECT_EQ(quendra::UpdatePolicy::evaluate("2.3.9", "41", *manifest).kind(), c.kind);
+    }
+    setUpdate("update=optional");
+    const auto optional = quendra::DesktopUpdateManifest::decode(
+        http_.fetch(server_->url(appHost, "/mac/version.json")).body);
+    ASSERT_TRUE(optional);
+    EXPECT_EQ(optional->latestBuild, "42");
+
+    setUpdate("update=malformed");
+    const auto malformed = http_.fetch(server_->url(appHost, "/mac/version.json"));
+    EXPECT_EQ(malformed.status, SOUP_STATUS_OK);
+    EXPECT_FALSE(quendra::DesktopUpdateManifest::decode(malformed.body).has_value());
+
+    setUpdate("update=500");
+    EXPECT_EQ(http_.fetch(server_->url(appHost, "/mac/version.json")).status,
+              SOUP_STATUS_INTERNAL_SERVER_ERROR);
+    EXPECT_EQ(http_.fetch(server_->url(appHost, "/mac/appcast.xml")).status,
+              SOUP_STATUS_INTERNAL_SERVER_ERROR);
+}
+
+TEST_F(DemoUpdateFiles, TheAppcastOffersTheManifestsReleaseAsASignedBundle) {
+    const std::string publicKey = decodeBase64(json::parse(
+        http_.fetch(server_->url(appHost, "/__demo/update-public-key")).body)["publicKey"]);
+    for (const char* mode : {"uptodate", "optional", "mandatory"}) {
+        SCOPED_TRACE(mode);
+        setUpdate(std::string("update=") + mode);
+        const auto manifest = quendra::DesktopUpdateManifest::decode(
+            http_.fetch(server_->url(appHost, "/mac/version.json")).body);
+        ASSERT_TRUE(manifest);
+        const auto feed = http_.fetch(server_->url(appHost, "/mac/appcast.xml"));
+        EXPECT_EQ(feed.header("Content-Type"), "application/rss+xml");
+        const auto enclosures = appcastEnclosures(feed.body);
+        ASSERT_TRUE(enclosures.has_value()) << feed.body;
+        ASSERT_EQ(enclosures->size(), 1u);
+        auto enclosure = enclosures->front();
+        EXPECT_EQ(enclosure["qd:version"], manifest->latestVersion);
+        EXPECT_EQ(enclosure["qd:build"], manifest->latestBuild);
+
+        const auto bundle = http_.fetch(enclosure["url"]);
+        EXPECT_EQ(bundle.status, SOUP_STATUS_OK);
+        EXPECT_EQ(enclosure["length"], std::to_string(bundle.body.size()));
+        EXPECT_TRUE(signatureHolds(bundle.body, enclosure["qd:edSignature"], publicKey));
+        EXPECT_FALSE(signatureHolds(bundle.body + "x", enclosure["qd:edSignature"], publicKey));
+    }
+    setUpdate("update=malformed");
+    EXPECT_FALSE(appcastEnclosures(http_.fetch(server_->url(appHost, "/mac/appcast.xml")).body));
+}
+
+TEST_F(DemoUpdateFiles, ASlowAnswerArrivesWholeButOnlyAfterItsDelay) {
+    setUpdate("update=mandatory&updateDelayMs=3000");
+    HttpClient impatient;
+    impatient.setTimeout(1);
+    const auto gaveUp = impatient.tryFetch(server_->url(appHost, "/mac/version.json"));
+    EXPECT_FALSE(gaveUp.error.empty()) << "answered within a second: " << gaveUp.body;
+
+    const auto patient = http_.fetch(server_->url(appHost, "/mac/version.json"));
+    EXPECT_EQ(patient.status, SOUP_STATUS_OK);
+    const auto manifest = quendra::DesktopUpdateManifest::decode(patient.body);
+    ASSERT_TRUE(manifest);
+    EXPECT_TRUE(manifest->mandatory);
+}
+
+TEST(DemoServerOptions, TheUpdateBundleAndItsSigningKeyComeFromFiles) {
+    ASSERT_GE(sodium_init(), 0);
+    TempDir dir;
+    std::string bundle("\x1f\x8b demo bundle with a NUL \0 inside", 34);
+    std::ofstream(dir.path() / "bundle.tar.gz", std::ios::binary) << bundle;
+    unsigned char seed[crypto_sign_SEEDBYTES];
+    randombytes_buf(seed, sizeof seed);
+    unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
+    unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
+    crypto_sign_seed_keypair(publicKey, secretKey, seed);
+    gchar* seedText = g_base64_encode(seed, sizeof seed);
+    std::ofstream(dir.path() / "key") << seedText << "\n";
+    g_free(seedText);
+
+    DemoServerProcess server({"--update-bundle", (dir.path() / "bundle.tar.gz").string(),
+                              "--update-signing-key", (dir.path() / "key").string(), "--switch",
+                              "update=optional"});
+    ASSERT_GT(server.port(), 0) << server.firstLine();
+    HttpClient http;
+    const auto enclosures =
+        appcastEnclosures(http.fetch(server.url(appHost, "/mac/appcast.xml")).body);
+    ASSERT_TRUE(enclosures && enclosures->size() == 1);
+    auto enclosure = enclosures->front();
+    const auto served = http.fetch(enclosure["url"]).body;
+    EXPECT_EQ(served, bundle);
+    EXPECT_EQ(enclosure["length"], std::to_string(bundle.size()));
+    EXPECT_TRUE(
+        signatureHolds(served, enclosure["qd:edSignature"],
+                       std::string(reinterpret_cast<const char*>(publicKey), sizeof publicKey)));
+
+    std::ofstream(dir.path() / "bad-key") << "c2hvcnQ=\n";
+    for (const auto& args :
+         {std::vector<std::string>{"--update-signing-key", (dir.path() / "bad-key").string()},
+          std::vector<std::string>{"--update-bundle", (dir.path() / "missing").string()}}) {
+        DemoServerProcess refused(args);
+        EXPECT_EQ(refused.port(), 0);
+        EXPECT_EQ(refused.stop(SIGTERM), 2);
     }
 }
 

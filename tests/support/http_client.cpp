@@ -38,13 +38,25 @@ HttpClient::~HttpClient() {
     g_object_unref(session_);
 }
 
+void HttpClient::setTimeout(guint seconds) {
+    g_object_set(session_, "timeout", seconds, nullptr);
+}
+
 Response HttpClient::fetch(const std::string& url, const char* method,
                            const std::map<std::string, std::string>& headers,
                            const std::string& body) {
+    Response response = tryFetch(url, method, headers, body);
+    if (!response.error.empty()) ADD_FAILURE() << url << ": " << response.error;
+    return response;
+}
+
+Response HttpClient::tryFetch(const std::string& url, const char* method,
+                              const std::map<std::string, std::string>& headers,
+                              const std::string& body) {
     Response response;
     SoupMessage* message = soup_message_new(method, url.c_str());
     if (!message) {
-        ADD_FAILURE() << "invalid URL " << url;
+        response.error = "invalid URL";
         return response;
     }
     soup_message_add_flags(message, SOUP_MESSAGE_NO_REDIRECT);
@@ -67,7 +79,7 @@ Response HttpClient::fetch(const std::string& url, const char* method,
         response.status = soup_message_get_status(message);
         collectHeaders(soup_message_get_response_headers(message), response.headers);
     } else {
-        ADD_FAILURE() << url << ": " << error->message;
+        response.error = error->message;
         g_error_free(error);
     }
     g_object_unref(message);
