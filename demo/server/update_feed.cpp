@@ -4,6 +4,8 @@
 #include <sodium.h>
 
 #include <charconv>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -67,7 +69,57 @@ std::string appcastItem(const UpdateFeed::Release& release, std::string_view ori
            "    </item>\n";
 }
 
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream) return std::nullopt;
+    return std::string{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+std::optional<std::string> signingKey(const std::string& path) {
+    std::string key(crypto_sign_SECRETKEYBYTES, '\0');
+    auto* secret = reinterpret_cast<unsigned char*>(key.data());
+    unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
+    if (path.empty()) {
+        crypto_sign_keypair(publicKey, secret);
+        return key;
+    }
+    auto text = readFile(path);
+    if (!text) return std::nullopt;
+    gsize size = 0;
+    guchar* decoded = g_base64_decode(g_strstrip(text->data()), &size);
+    std::optional<std::string> result;
+    if (size == crypto_sign_SEEDBYTES) {
+        crypto_sign_seed_keypair(publicKey, secret, decoded);
+        result = key;
+    } else if (size == crypto_sign_SECRETKEYBYTES) {
+        result = std::string(reinterpret_cast<const char*>(decoded), size);
+    }
+    sodium_memzero(decoded, size);
+    sodium_memzero(text->data(), text->size());
+    sodium_memzero(key.data(), key.size());
+    g_free(decoded);
+    return result;
+}
+
 }  // namespace
+
+std::optional<UpdateFeed> UpdateFeed::load(Release installed, const std::string& bundlePath,
+                                           const std::string& keyPath, std::string& error) {
+    const auto bundle =
+        bundlePath.empty()
+            ? std::optional<std::string>("Quendra demo update bundle (placeholder)\n")
+            : readFile(bundlePath);
+    if (!bundle) {
+        error = "cannot read the update bundle " + bundlePath;
+        return std::nullopt;
+    }
+    auto key = signingKey(keyPath);
+    if (!key) {
+        error = "no Ed25519 key (Base64 of 32 or 64 bytes) in " + keyPath;
+        return std::nullopt;
+    }
+    return UpdateFeed(std::move(installed), *bundle, std::move(*key));
+}
 
 UpdateFeed::UpdateFeed(Release installed, std::string bundle, std::string secretKey)
     : installed_(std::move(installed)), next_(successor(installed_)), bundle_(std::move(bundle)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,13 @@ public:
     // `bundle` is the file served as the newer release; `secretKey` the 64-byte Ed25519
     // key that signs it.
     UpdateFeed(Release installed, std::string bundle, std::string secretKey);
+
+    // The feed for the bundle in `bundlePath` (empty: a small placeholder) signed with the key
+    // in `keyPath`, the Base64 of a 32-byte seed or a 64-byte secret key (empty: a key made
+    // for this run, whose public half tests read from the server). None, with the reason in
+    // `error`, when either file cannot be used.
+    static std::optional<UpdateFeed> load(Release installed, const std::string& bundlePath,
+                                          const std::string& keyPath, std::string& error);
 
     // The release after the installed one: its second version number one higher (1.4.2
     // gives 1.5.0) and its build one higher (a build that is not a number gains ".1").
