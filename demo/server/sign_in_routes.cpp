@@ -61,6 +61,9 @@ bool requireAdviser(const DemoRequest& request, const AdviserSessions& sessions)
 void addSignInRoutes(DemoServer& server, AdviserSessions& sessions) {
     addPage(server, "/login", "/pages/login.html");
     addPage(server, "/login/", "/pages/login.html");
+    // The bridge compares the path in lower case; these let tests show it does.
+    addPage(server, "/Login", "/pages/login.html");
+    addPage(server, "/Login/", "/pages/login.html");
     addPage(server, "/dashboard", "/pages/dashboard.html");
     addPage(server, "/meetings", "/pages/meetings.html");
     // Every client route is one page that reads the client group from its own address.

@@ -288,7 +288,8 @@ TEST_F(DemoPagesInWebKit, ALoginTypedByHandIsCapturedAndAWrongPasswordIsRefused)
 TEST_F(DemoPagesInWebKit, PageTrafficHandsTheBridgeTheTokenAndARefreshKeepsItCurrent) {
     BridgedPage page(*server_);
     page.signInWithFill();
-    const auto before = page.mark();
+    // The dashboard's own first call hands the bridge the token.
+    ASSERT_TRUE(page.waitForMessage("authTokenReady", 0));
 
     const struct {
         const char* button;
@@ -303,8 +304,7 @@ TEST_F(DemoPagesInWebKit, PageTrafficHandsTheBridgeTheTokenAndARefreshKeepsItCur
         page.waitForText("api-result",
                          [&](const std::string& text) { return text == call.result; });
     }
-    ASSERT_TRUE(page.waitForMessage("authTokenReady", before));
-    EXPECT_EQ(page.count("authTokenReady", before), 1u);
+    EXPECT_EQ(page.count("authTokenReady"), 1u) << "a held token is announced once";
 
     const auto first = page.apiRequest("first", "/api/auth/me");
     ASSERT_TRUE(first);
@@ -387,10 +387,20 @@ TEST_F(DemoPagesInWebKit, SigningOutReportsTheReasonAndEndsTheSession) {
     }
 }
 
+TEST_F(DemoPagesInWebKit, ATokenTheServerNoLongerAcceptsEndsTheSessionOnTheNextPage) {
+    BridgedPage page(*server_);
+    page.signInWithFill();
+    http_.fetch(server_->url(appHost, "/__demo/expire-tokens"), "POST");
+    const auto from = page.mark();
+    page.load("/meetings");
+    const auto signedOut = page.waitForAuthState("/login", false, from);
+    ASSERT_TRUE(signedOut);
+    EXPECT_EQ((*signedOut)["logoutReason"], "session_expired");
+}
+
 TEST_F(DemoPagesInWebKit, MeetingLookupsAndUploadsWorkThroughThePage) {
     BridgedPage page(*server_);
     page.signInWithFill();
-    page.click("xhr-button");
     ASSERT_TRUE(page.waitForMessage("authTokenReady", 0));
 
     const auto clients = page.apiRequest("clients", "/api/clients/getAllClients");

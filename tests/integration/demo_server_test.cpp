@@ -423,6 +423,7 @@ TEST_F(DemoServerTest, SignedInPagesAreServedAtTheWebApplicationsPaths) {
     const Case cases[] = {
         {"/login", R"(id="login-form")"},
         {"/login/", R"(id="login-form")"},
+        {"/Login/", R"(id="login-form")"},
         {"/dashboard", R"(id="refresh-token-button")"},
         {"/meetings", R"(id="meetings-inbox")"},
         {"/client/5f0c0001-1e2d-4c3b-8a59-000000000001/overview", R"(id="client-group-id")"},

@@ -42,10 +42,29 @@
     }).then(done, done);
   }
 
+  // What a signed-in page of the web application does first: ask the API who is signed in,
+  // with the stored token. A token the server no longer accepts ends the session.
+  function loadProfile(onProfile) {
+    const state = readState();
+    if (!state.isAuthenticated) return;
+    const request = new XMLHttpRequest();
+    request.open("GET", "/api/auth/me");
+    request.setRequestHeader("Authorization", "Bearer " + (state.accessToken || ""));
+    request.onload = function () {
+      if (request.status === 401) {
+        signOut("session_expired");
+      } else if (request.status === 200 && onProfile) {
+        onProfile(JSON.parse(request.responseText).data);
+      }
+    };
+    request.send();
+  }
+
   window.demoSession = {
     state: readState,
     signedIn: signedIn,
     replaceToken: replaceToken,
     signOut: signOut,
+    loadProfile: loadProfile,
   };
 })();
