@@ -905,6 +905,42 @@ TEST(DemoServerOptions, TheUpdateBundleAndItsSigningKeyComeFromFiles) {
     }
 }
 
+TEST(DemoServerOptions, TheNewerReleaseIsNewerThanAnyInstalledOne) {
+    struct Case {
+        const char* version;
+        const char* build;
+        const char* nextVersion;
+        const char* nextBuild;
+    };
+    const Case cases[] = {
+        {"2.3.9", "41", "2.4.0", "42"},
+        {"7", "1a", "7.1.0", "1a.1"},
+        {"1.9.9.9", "009", "1.10.0.0", "10"},
+        {"1.0<&\"", "1", "1.1.0", "2"},
+    };
+    HttpClient http;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        DemoServerProcess server({"--installed-version", c.version, "--installed-build", c.build,
+                                  "--switch", "update=optional"});
+        ASSERT_GT(server.port(), 0) << server.firstLine();
+        const auto manifest = quendra::DesktopUpdateManifest::decode(
+            http.fetch(server.url(appHost, "/mac/version.json")).body);
+        ASSERT_TRUE(manifest);
+        EXPECT_EQ(manifest->latestVersion, c.nextVersion);
+        EXPECT_EQ(manifest->latestBuild, c.nextBuild);
+        EXPECT_EQ(manifest->minimumVersion, c.version);
+        EXPECT_EQ(quendra::UpdatePolicy::evaluate(c.version, c.build, *manifest).kind(),
+                  quendra::UpdateDecision::Kind::optionalUpdate);
+
+        http.fetch(server.url(appHost, "/__demo/switch?update=uptodate"), "POST");
+        const auto feed =
+            appcastEnclosures(http.fetch(server.url(appHost, "/mac/appcast.xml")).body);
+        ASSERT_TRUE(feed.has_value()) << "the installed version broke the feed";
+        EXPECT_EQ(feed->front().at("qd:version"), c.version);
+    }
+}
+
 TEST(DemoServerLifecycle, StopsCleanlyOnSigtermAndSigintEvenMidResponse) {
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
