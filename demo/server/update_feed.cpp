@@ -63,7 +63,7 @@ std::string appcastItem(const UpdateFeed::Release& release, std::string_view ori
            "      <enclosure url=\"" +
            xml(origin) + std::string(UpdateFeed::bundlePath) + "\" length=\"" +
            std::to_string(feed.bundle().size()) + "\" type=\"application/gzip\" qd:version=\"" +
-           xml(release.version) + "\" qd:build=\"" + xml(release.build) + "\" qd:edSignature=\"" +
+           xml(release.version) + "\" qd:build=\"" + xml(release.build) + "\" qd:ed25519Signature=\"" +
            feed.signature() +
            "\"/>\n"
            "    </item>\n";

@@ -844,8 +844,8 @@ TEST_F(DemoUpdateFiles, TheAppcastOffersTheManifestsReleaseAsASignedBundle) {
         const auto bundle = http_.fetch(enclosure["url"]);
         EXPECT_EQ(bundle.status, SOUP_STATUS_OK);
         EXPECT_EQ(enclosure["length"], std::to_string(bundle.body.size()));
-        EXPECT_TRUE(signatureHolds(bundle.body, enclosure["qd:edSignature"], publicKey));
-        EXPECT_FALSE(signatureHolds(bundle.body + "x", enclosure["qd:edSignature"], publicKey));
+        EXPECT_TRUE(signatureHolds(bundle.body, enclosure["qd:ed25519Signature"], publicKey));
+        EXPECT_FALSE(signatureHolds(bundle.body + "x", enclosure["qd:ed25519Signature"], publicKey));
     }
     setUpdate("update=malformed");
     EXPECT_FALSE(appcastEnclosures(http_.fetch(server_->url(appHost, "/mac/appcast.xml")).body));
@@ -892,7 +892,7 @@ TEST(DemoServerOptions, TheUpdateBundleAndItsSigningKeyComeFromFiles) {
     EXPECT_EQ(served, bundle);
     EXPECT_EQ(enclosure["length"], std::to_string(bundle.size()));
     EXPECT_TRUE(
-        signatureHolds(served, enclosure["qd:edSignature"],
+        signatureHolds(served, enclosure["qd:ed25519Signature"],
                        std::string(reinterpret_cast<const char*>(publicKey), sizeof publicKey)));
 
     std::ofstream(dir.path() / "bad-key") << "c2hvcnQ=\n";
