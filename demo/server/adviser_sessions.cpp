@@ -8,15 +8,11 @@
 #include <cstddef>
 #include <stdexcept>
 
+#include "trimmed_text.hpp"
+
 namespace quendra::demo {
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return std::ranges::equal(
@@ -38,19 +34,19 @@ bool sameSecret(std::string_view a, std::string_view b) {
 std::optional<std::string> AdviserSessions::signIn(std::string_view email,
                                                    std::string_view password) {
     const bool matches =
-        equalsIgnoringCase(trimmed(email), adviserEmail) && sameSecret(password, password_);
+        equalsIgnoringCase(trimmedText(email), adviserEmail) && sameSecret(password, password_);
     if (!matches || password_.empty()) return std::nullopt;
     return issue();
 }
 
 std::optional<std::string> AdviserSessions::validToken(const char* authorization) const {
     if (!authorization) return std::nullopt;
-    const std::string_view value = trimmed(authorization);
+    const std::string_view value = trimmedText(authorization);
     constexpr std::string_view scheme = "Bearer ";
     if (value.size() <= scheme.size() || !equalsIgnoringCase(value.substr(0, 7), scheme)) {
         return std::nullopt;
     }
-    const std::string token(trimmed(value.substr(scheme.size())));
+    const std::string token(trimmedText(value.substr(scheme.size())));
     if (!valid_.contains(token)) return std::nullopt;
     return token;
 }

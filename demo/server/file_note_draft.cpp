@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "trimmed_text.hpp"
+
 namespace quendra::demo {
 
 namespace {
@@ -11,9 +13,7 @@ namespace {
 using nlohmann::json;
 
 std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
+    return std::string(trimmedText(text));
 }
 
 std::size_t cueCount(const std::string& vtt) {
