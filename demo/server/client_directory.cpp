@@ -141,6 +141,11 @@ const json& ClientDirectory::rows() {
     return rows;
 }
 
+const std::string& ClientDirectory::answerText() {
+    static const std::string text = json{{"success", true}, {"data", rows()}}.dump();
+    return text;
+}
+
 json ClientDirectory::unusableRows() {
     return rowsWithoutId();
 }

@@ -25,6 +25,8 @@ public:
     // The answer's `data` array: every row, or only rows without a usable id.
     static const nlohmann::json& rows();
     static nlohmann::json unusableRows();
+    // The whole successful answer with every row, written out once: it is megabytes long.
+    static const std::string& answerText();
 };
 
 }  // namespace quendra::demo

@@ -140,9 +140,12 @@ void addMeetingRoutes(DemoServer& server, const AdviserSessions& sessions,
                 [&sessions, &switches](const DemoRequest& request) {
                     if (!requireAdviser(request, sessions)) return;
                     const std::string& mode = switches.value("clients");
-                    answerList(request, mode,
-                               mode == "unusable" ? ClientDirectory::unusableRows()
-                                                  : ClientDirectory::rows(),
+                    if (mode == "ok") {
+                        respond(request.message, SOUP_STATUS_OK, "application/json",
+                                ClientDirectory::answerText());
+                        return;
+                    }
+                    answerList(request, mode, ClientDirectory::unusableRows(),
                                "Could not load clients.");
                 });
     addApiRoute(server, SOUP_METHOD_GET, "/api/file-note-templates",
