@@ -607,6 +607,8 @@ TEST_F(DemoServerTest, FailedUploadsReachTheClientAsErrorsAndAreRecorded) {
         {"upload=ok", token, unconsented, 400, "Client consent must be confirmed"},
         {"upload=ok", token, "{\"subject\": 1}", 400, "Missing or invalid field: subject."},
         {"upload=ok", token, "not json", 400, "The upload must be a JSON object."},
+        {"upload=ok", token, std::string(100000, '[') + std::string(100000, ']'), 400,
+         "The upload must be a JSON object."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.switchQuery) + " " + c.body.substr(0, 20));
@@ -626,6 +628,8 @@ TEST_F(DemoServerTest, FailedUploadsReachTheClientAsErrorsAndAreRecorded) {
     EXPECT_EQ(uploads[3]["authorized"], false);
     EXPECT_EQ(uploads[3]["status"], 401);
     EXPECT_EQ(uploads[6]["payload"], json({{"unparsed", "not json"}}));
+    // Kept as text: written out as a value it would nest too deep for the list's answer.
+    EXPECT_EQ(uploads[7]["payload"]["unparsed"].get<std::string>().size(), 200000u);
 }
 
 TEST(DemoServerSite, SymbolicLinksCountOnlyWhenTheyStayInside) {
@@ -845,7 +849,8 @@ TEST_F(DemoUpdateFiles, TheAppcastOffersTheManifestsReleaseAsASignedBundle) {
         EXPECT_EQ(bundle.status, SOUP_STATUS_OK);
         EXPECT_EQ(enclosure["length"], std::to_string(bundle.body.size()));
         EXPECT_TRUE(signatureHolds(bundle.body, enclosure["qd:ed25519Signature"], publicKey));
-        EXPECT_FALSE(signatureHolds(bundle.body + "x", enclosure["qd:ed25519Signature"], publicKey));
+        EXPECT_FALSE(
+            signatureHolds(bundle.body + "x", enclosure["qd:ed25519Signature"], publicKey));
     }
     setUpdate("update=malformed");
     EXPECT_FALSE(appcastEnclosures(http_.fetch(server_->url(appHost, "/mac/appcast.xml")).body));
