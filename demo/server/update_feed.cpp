@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <sodium.h>
 
+#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <iterator>
@@ -30,15 +31,20 @@ std::string xml(std::string_view text) {
     return result;
 }
 
+// Read as the client reads versions: empty pieces dropped, each piece its leading digits.
 std::vector<long long> versionNumbers(const std::string& version) {
     std::vector<long long> numbers;
     std::size_t start = 0;
-    while (start <= version.size()) {
+    while (start < version.size()) {
         auto end = version.find('.', start);
         if (end == std::string::npos) end = version.size();
-        long long number = 0;
-        std::from_chars(version.data() + start, version.data() + end, number);
-        numbers.push_back(number);
+        if (end > start) {
+            long long number = 0;
+            if (std::isdigit(static_cast<unsigned char>(version[start]))) {
+                std::from_chars(version.data() + start, version.data() + end, number);
+            }
+            numbers.push_back(number);
+        }
         start = end + 1;
     }
     return numbers;
@@ -63,8 +69,8 @@ std::string appcastItem(const UpdateFeed::Release& release, std::string_view ori
            "      <enclosure url=\"" +
            xml(origin) + std::string(UpdateFeed::bundlePath) + "\" length=\"" +
            std::to_string(feed.bundle().size()) + "\" type=\"application/gzip\" qd:version=\"" +
-           xml(release.version) + "\" qd:build=\"" + xml(release.build) + "\" qd:ed25519Signature=\"" +
-           feed.signature() +
+           xml(release.version) + "\" qd:build=\"" + xml(release.build) +
+           "\" qd:ed25519Signature=\"" + feed.signature() +
            "\"/>\n"
            "    </item>\n";
 }
