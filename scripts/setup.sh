@@ -11,6 +11,7 @@ packages=(
   libsodium-dev libicu-dev liburiparser-dev libdbusmenu-glib-dev fontconfig
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus dbus-x11 gnome-keyring pulseaudio pulseaudio-utils flite
+  pipewire pipewire-pulse wireplumber
   pocketsphinx-testdata xdotool imagemagick sox ccache
 )
 

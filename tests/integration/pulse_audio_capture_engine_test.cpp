@@ -302,6 +302,9 @@ TEST_F(PulseAudioCaptureEngineTest, WithoutAMicrophoneOnlyAnOnlineMeetingStarts)
 
 TEST_F(PulseAudioCaptureEngineTest, WithoutAnOutputTheMicrophoneAloneIsRecordedWithANotice) {
     // No sink at all; the microphone is a tone generator.
+    if (PulseAudioServer::usesPipeWire()) {
+        GTEST_SKIP() << "PipeWire always offers a dummy output and has no tone source";
+    }
     startServer({.microphone = false,
                  .extraCommands = {"unload-module module-null-sink",
                                    "load-module module-sine-source source_name=mic frequency=440",
@@ -370,6 +373,7 @@ TEST_F(PulseAudioCaptureEngineTest, AnUnpluggedMicrophoneIsSilentUntilOneIsBack)
 }
 
 TEST_F(PulseAudioCaptureEngineTest, TheCallEndingByItselfOnlyEmptiesItsMeter) {
+    if (PulseAudioServer::usesPipeWire()) GTEST_SKIP() << "only pacmd can end a recording";
     const auto playing = startOnlineMeetingWithBothSpeaking();
     ASSERT_TRUE(runUntil([&] { return hasLoudLevel(MeetingSpeaker::client); }));
 
