@@ -14,7 +14,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -373,24 +372,10 @@ TEST_F(PulseAudioCaptureEngineTest, AnUnpluggedMicrophoneIsSilentUntilOneIsBack)
 }
 
 TEST_F(PulseAudioCaptureEngineTest, TheCallEndingByItselfOnlyEmptiesItsMeter) {
-    if (PulseAudioServer::usesPipeWire()) GTEST_SKIP() << "only pacmd can end a recording";
     const auto playing = startOnlineMeetingWithBothSpeaking();
     ASSERT_TRUE(runUntil([&] { return hasLoudLevel(MeetingSpeaker::client); }));
 
-    // The recording of the call's monitor is the one on source 0, sysout.monitor.
-    std::istringstream outputs(server->pactl({"list", "short", "source-outputs"}));
-    std::string line;
-    std::string callOutput;
-    while (std::getline(outputs, line)) {
-        std::istringstream fields(line);
-        std::string index;
-        std::string source;
-        fields >> index >> source;
-        if (source == "0") callOutput = index;
-    }
-    ASSERT_FALSE(callOutput.empty());
-    server->pacmd({"kill-source-output", callOutput});
-
+    server->endRecordingsOf("sysout.monitor");
     EXPECT_TRUE(runUntil([&] { return levelsOf(MeetingSpeaker::client).back() == 0.0f; }));
     EXPECT_TRUE(notices.empty());
     expectToHear(MeetingSpeaker::adviser);

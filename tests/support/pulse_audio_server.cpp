@@ -351,6 +351,37 @@ std::string PulseAudioServer::pacmd(const std::vector<std::string>& arguments) c
     return result.output;
 }
 
+void PulseAudioServer::endRecordingsOf(const std::string& sourceName) const {
+    // Short listings: the index first, then the source's name or the output's source index.
+    const auto rows = [this](const std::string& kind) {
+        std::vector<std::pair<std::string, std::string>> result;
+        std::istringstream lines(pactl({"list", "short", kind}));
+        std::string line;
+        while (std::getline(lines, line)) {
+            std::istringstream fields(line);
+            std::string index;
+            std::string second;
+            if (fields >> index >> second) result.emplace_back(index, second);
+        }
+        return result;
+    };
+    std::string sourceIndex;
+    for (const auto& [index, name] : rows("sources")) {
+        if (name == sourceName) sourceIndex = index;
+    }
+    if (sourceIndex.empty()) throw std::runtime_error("no source " + sourceName);
+    for (const auto& [output, source] : rows("source-outputs")) {
+        if (source != sourceIndex) continue;
+        if (!pipeWire_) {
+            pacmd({"kill-source-output", output});
+            continue;
+        }
+        // PipeWire's PulseAudio service numbers recordings by their PipeWire object.
+        const ProcessResult result = run({"pw-cli", "destroy", output}, daemonEnvironment());
+        if (result.status != 0) throw std::runtime_error("pw-cli failed: " + result.output);
+    }
+}
+
 std::unique_ptr<ChildProcess> PulseAudioServer::play(const fs::path& soundFile,
                                                      const std::string& sink) const {
     std::vector<std::string> arguments{"paplay", "--server=" + address_};

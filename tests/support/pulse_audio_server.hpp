@@ -71,8 +71,11 @@ class PulseAudioServer {
 
     // Runs pactl against the server; its output. Throws when pactl fails.
     std::string pactl(const std::vector<std::string>& arguments) const;
-    // Runs one pacmd command, for what pactl cannot do (kill-source-output, kill-client).
+    // Runs one pacmd command, for what pactl cannot do (kill-source-output, kill-client);
+    // PulseAudio only.
     std::string pacmd(const std::vector<std::string>& arguments) const;
+    // Ends every recording of a source from the server's side, as a failing device would.
+    void endRecordingsOf(const std::string& sourceName) const;
     // Plays a sound file into a sink (empty: the default sink) while the test goes on.
     std::unique_ptr<ChildProcess> play(const std::filesystem::path& soundFile,
                                        const std::string& sink = {}) const;
