@@ -352,32 +352,51 @@ std::string PulseAudioServer::pacmd(const std::vector<std::string>& arguments) c
 }
 
 void PulseAudioServer::endRecordingsOf(const std::string& sourceName) const {
-    // Short listings: the index first, then the source's name or the output's source index.
-    const auto rows = [this](const std::string& kind) {
-        std::vector<std::pair<std::string, std::string>> result;
-        std::istringstream lines(pactl({"list", "short", kind}));
-        std::string line;
-        while (std::getline(lines, line)) {
-            std::istringstream fields(line);
-            std::string index;
-            std::string second;
-            if (fields >> index >> second) result.emplace_back(index, second);
-        }
-        return result;
-    };
     std::string sourceIndex;
-    for (const auto& [index, name] : rows("sources")) {
+    std::istringstream sources(pactl({"list", "short", "sources"}));
+    std::string index;
+    std::string name;
+    std::string rest;
+    while (sources >> index >> name && std::getline(sources, rest)) {
         if (name == sourceName) sourceIndex = index;
     }
     if (sourceIndex.empty()) throw std::runtime_error("no source " + sourceName);
-    for (const auto& [output, source] : rows("source-outputs")) {
-        if (source != sourceIndex) continue;
+
+    // Each recording's block: "Source Output #<index>", its "Source: <index>" and, on
+    // PipeWire, the PipeWire object behind it (its index there is another number).
+    struct Recording {
+        std::string index;
+        std::string source;
+        std::string object;
+    };
+    std::vector<Recording> recordings;
+    std::istringstream listing(pactl({"list", "source-outputs"}));
+    std::string line;
+    const std::string objectKey = "object.id = \"";
+    while (std::getline(listing, line)) {
+        const std::string trimmed =
+            line.substr(std::min(line.find_first_not_of(" \t"), line.size()));
+        if (trimmed.rfind("Source Output #", 0) == 0) {
+            recordings.push_back({trimmed.substr(15), {}, {}});
+        } else if (!recordings.empty() && trimmed.rfind("Source: ", 0) == 0) {
+            recordings.back().source = trimmed.substr(8);
+        } else if (!recordings.empty() && trimmed.rfind(objectKey, 0) == 0) {
+            recordings.back().object =
+                trimmed.substr(objectKey.size(), trimmed.size() - objectKey.size() - 1);
+        }
+    }
+    const bool anyRecording =
+        std::any_of(recordings.begin(), recordings.end(),
+                    [&](const Recording& r) { return r.source == sourceIndex; });
+    if (!anyRecording) throw std::runtime_error("nothing records " + sourceName);
+    for (const Recording& recording : recordings) {
+        if (recording.source != sourceIndex) continue;
         if (!pipeWire_) {
-            pacmd({"kill-source-output", output});
+            pacmd({"kill-source-output", recording.index});
             continue;
         }
-        // PipeWire's PulseAudio service numbers recordings by their PipeWire object.
-        const ProcessResult result = run({"pw-cli", "destroy", output}, daemonEnvironment());
+        const ProcessResult result =
+            run({"pw-cli", "destroy", recording.object}, daemonEnvironment());
         if (result.status != 0) throw std::runtime_error("pw-cli failed: " + result.output);
     }
 }
