@@ -6,6 +6,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -249,6 +250,42 @@ TEST_F(PulseAudioCaptureEngineTest, ASecondStartReplacesTheFirstAndEachIsAnswere
     expectToHear(MeetingSpeaker::adviser);
     EXPECT_EQ(heardBy(MeetingSpeaker::client).blocks, 0u);
     EXPECT_EQ(firstAnswers.size(), 1u);
+}
+
+TEST_F(PulseAudioCaptureEngineTest, StartsStoppedWhileConnectingAreEachAnsweredOnce) {
+    startServer();
+    makeEngine();
+    const AudioCaptureError stopped =
+        AudioCaptureError::engineFailed("capture was stopped while starting");
+    std::vector<std::vector<std::optional<AudioCaptureError>>> answers(10);
+    for (int round = 0; round < 10; ++round) {
+        engine->start(meeting_capture_mode::allCases[round % 2],
+                      [&answers, round](std::optional<AudioCaptureError> error) {
+                          answers[round].push_back(error);
+                      });
+        // Some rounds let the connection get somewhere, or even finish, before the stop.
+        if (round % 3 == 0) runFor(std::chrono::milliseconds(5 * round));
+        engine->stop();
+    }
+    ASSERT_TRUE(runUntil([&] {
+        return std::all_of(answers.begin(), answers.end(),
+                           [](const auto& a) { return !a.empty(); });
+    }));
+    for (int round = 0; round < 10; ++round) {
+        ASSERT_EQ(answers[round].size(), 1u) << "round " << round;
+        // Stopped before the main loop could hear back from the server: never started.
+        // Otherwise it may have started before its stop.
+        const bool mayHaveStarted = round % 3 == 0 && !answers[round].front();
+        if (!mayHaveStarted) {
+            EXPECT_EQ(answers[round].front(), stopped) << "round " << round;
+        }
+    }
+
+    // The engine is as good as new.
+    ASSERT_EQ(start(MeetingCaptureMode::onlineMeeting), std::nullopt);
+    const auto voice = server->play(tone, "micfeed");
+    expectToHear(MeetingSpeaker::adviser);
+    for (const auto& answer : answers) EXPECT_EQ(answer.size(), 1u);
 }
 
 TEST_F(PulseAudioCaptureEngineTest, AnEngineGoneBeforeItsStartCompletedNeverAnswers) {
