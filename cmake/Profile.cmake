@@ -66,6 +66,26 @@ else()
   message(FATAL_ERROR "QUENDRA_PROFILE must be demo or production, not '${QUENDRA_PROFILE}'")
 endif()
 
+# Update bundles install only when signed with the secret half of this Ed25519 key (Base64
+# of its 32 bytes). The demo's test key signs the demo server's bundles when it is started
+# with --update-signing-key demo/update-test-signing-key; a production build names the
+# maker's release key, and without one it has no updater.
+if(QUENDRA_PROFILE STREQUAL "demo")
+  set(_update_key_default "OwgSSDNCkFSSvIm3KvqgwHpUoEnyR8W5GiR+kGejJ0I=")
+else()
+  set(_update_key_default "")
+endif()
+set(QUENDRA_UPDATE_PUBLIC_KEY "${_update_key_default}" CACHE STRING
+  "Base64 Ed25519 public key that update bundles must be signed with")
+string(LENGTH "${QUENDRA_UPDATE_PUBLIC_KEY}" _update_key_length)
+if(QUENDRA_UPDATE_PUBLIC_KEY AND (NOT QUENDRA_UPDATE_PUBLIC_KEY MATCHES "^[A-Za-z0-9+/]+=$"
+                                  OR NOT _update_key_length EQUAL 44))
+  message(FATAL_ERROR "QUENDRA_UPDATE_PUBLIC_KEY must be the Base64 of a 32-byte Ed25519 key")
+endif()
+if(NOT QUENDRA_UPDATE_PUBLIC_KEY)
+  message(WARNING "No QUENDRA_UPDATE_PUBLIC_KEY: this build will not update itself")
+endif()
+
 # Lists become C++ initialiser text: "a", "b", ...
 function(quendra_cxx_string_list out list)
   set(_text "")

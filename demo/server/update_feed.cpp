@@ -57,7 +57,10 @@ std::string releaseNotes(const std::string& version) {
 
 // The appcast's one item, the newest release; the update framework reads its enclosure.
 std::string appcastItem(const UpdateFeed::Release& release, std::string_view origin,
-                        const UpdateFeed& feed) {
+                        const UpdateFeed& feed, std::string_view bundleMode) {
+    const std::size_t length = feed.bundle().size() - (bundleMode == "wrong-length" ? 1 : 0);
+    const std::string& signature =
+        bundleMode == "bad-signature" ? feed.wrongSignature() : feed.signature();
     return "    <item>\n"
            "      <title>Quendra " +
            xml(release.version) +
@@ -68,9 +71,9 @@ std::string appcastItem(const UpdateFeed::Release& release, std::string_view ori
            "</description>\n"
            "      <enclosure url=\"" +
            xml(origin) + std::string(UpdateFeed::bundlePath) + "\" length=\"" +
-           std::to_string(feed.bundle().size()) + "\" type=\"application/gzip\" qd:version=\"" +
+           std::to_string(length) + "\" type=\"application/gzip\" qd:version=\"" +
            xml(release.version) + "\" qd:build=\"" + xml(release.build) +
-           "\" qd:ed25519Signature=\"" + feed.signature() +
+           "\" qd:ed25519Signature=\"" + signature +
            "\"/>\n"
            "    </item>\n";
 }
@@ -137,6 +140,11 @@ UpdateFeed::UpdateFeed(Release installed, std::string bundle, std::string secret
     crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(bundle_.data()),
                          bundle_.size(), key);
     signature_ = base64(signature, sizeof signature);
+    const std::string otherBytes = bundle_ + "\n";
+    crypto_sign_detached(signature, nullptr,
+                         reinterpret_cast<const unsigned char*>(otherBytes.data()),
+                         otherBytes.size(), key);
+    wrongSignature_ = base64(signature, sizeof signature);
     unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
     crypto_sign_ed25519_sk_to_pk(publicKey, key);
     publicKey_ = base64(publicKey, sizeof publicKey);
@@ -179,9 +187,11 @@ std::string UpdateFeed::manifest(std::string_view mode, std::string_view origin)
     return manifest.dump(2) + "\n";
 }
 
-std::string UpdateFeed::appcast(std::string_view mode, std::string_view origin) const {
+std::string UpdateFeed::appcast(std::string_view mode, std::string_view origin,
+                                std::string_view bundleMode) const {
     if (mode == "malformed") return "<?xml version=\"1.0\"?>\n<rss version=\"2.0\"><channel><item>";
-    const std::string items = appcastItem(mode == "uptodate" ? installed_ : next_, origin, *this);
+    const std::string items =
+        appcastItem(mode == "uptodate" ? installed_ : next_, origin, *this, bundleMode);
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
            "<rss version=\"2.0\" xmlns:qd=\"urn:quendra:updates\">\n"
            "  <channel>\n"

@@ -10,7 +10,7 @@ namespace quendra::demo {
 // appcast, both describing one newer release (or none) according to the `update` switch,
 // and the bundle the appcast offers with its length and Ed25519 signature.
 class UpdateFeed {
-public:
+  public:
     struct Release {
         std::string version;
         std::string build;
@@ -33,20 +33,26 @@ public:
 
     // The text of /mac/version.json for a mode of the `update` switch ("500" has none).
     std::string manifest(std::string_view mode, std::string_view origin) const;
-    // The text of /mac/appcast.xml, whose one item is the newest release.
-    std::string appcast(std::string_view mode, std::string_view origin) const;
+    // The text of /mac/appcast.xml, whose one item is the newest release. `bundleMode` (the
+    // `updateBundle` switch) can make the item lie about the bundle: "bad-signature" gives
+    // a signature of other bytes, "wrong-length" a length one byte short.
+    std::string appcast(std::string_view mode, std::string_view origin,
+                        std::string_view bundleMode = "ok") const;
 
     const std::string& bundle() const { return bundle_; }
     static constexpr std::string_view bundlePath = "/mac/downloads/Quendra-update.tar.gz";
     // Base64 of the detached signature of the bundle and of the key that checks it.
     const std::string& signature() const { return signature_; }
+    // A signature by the same key, of other bytes than the bundle.
+    const std::string& wrongSignature() const { return wrongSignature_; }
     const std::string& publicKey() const { return publicKey_; }
 
-private:
+  private:
     Release installed_;
     Release next_;
     std::string bundle_;
     std::string signature_;
+    std::string wrongSignature_;
     std::string publicKey_;
 };
 

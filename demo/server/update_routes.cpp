@@ -36,9 +36,9 @@ void addUpdateRoutes(DemoServer& server, const UpdateFeed& feed, const DemoSwitc
             feed.manifest(switches.value("update"), request.hosts.origin(request.site)));
     });
     addGet(server, "/mac/appcast.xml", [&server, &feed, &switches](const DemoRequest& request) {
-        answerUpdateFile(
-            server, request, switches, "application/rss+xml",
-            feed.appcast(switches.value("update"), request.hosts.origin(request.site)));
+        answerUpdateFile(server, request, switches, "application/rss+xml",
+                         feed.appcast(switches.value("update"), request.hosts.origin(request.site),
+                                      switches.value("updateBundle")));
     });
     addGet(server, std::string(UpdateFeed::bundlePath), [&feed](const DemoRequest& request) {
         respond(request.message, SOUP_STATUS_OK, "application/gzip", feed.bundle());
