@@ -24,13 +24,15 @@ BrowserWindowController::BrowserWindowController(Options options, AppSettings& s
       isPopupWindow_(options.isPopupWindow),
       popupSize_(options.popupSize),
       settings_(settings),
-      webView_(std::make_shared<WebEngineView>(options.configuration)) {
+      webView_(std::move(options.webView)),
+      webViewDelegate_(*webView_, settings, options.isPrimaryWindow, [this] { return window(); }) {
     // The page paints its own background; the window shows through while it loads.
     webView_->setDrawsBackground(false);
 
     setupToolbar();
     setupLayout();
     setupObservers();
+    setupWebViewDelegate();
     if (options.url) load(*options.url);
 }
 
@@ -82,6 +84,19 @@ void BrowserWindowController::setupObservers() {
     webView_->onProgressChanged = [this](double progress) { updateProgress(progress); };
     webView_->onBackForwardChanged = [this] { updateNavigationButtons(); };
     updateNavigationButtons();
+}
+
+void BrowserWindowController::setupWebViewDelegate() {
+    // Without the application controller (it is shutting down) no window opens.
+    webViewDelegate_.onOpenNewTab = [this](const Url& url, std::shared_ptr<WebEngineView> view) {
+        auto delegate = delegate_.lock();
+        return delegate && delegate->browserWindowOpenNewTab(*this, url, std::move(view));
+    };
+    webViewDelegate_.onOpenPopup = [this](std::shared_ptr<WebEngineView> view, PopupSize size) {
+        auto delegate = delegate_.lock();
+        return delegate && delegate->browserWindowOpenPopup(*this, std::move(view), size);
+    };
+    webViewDelegate_.onCloseRequested = [this] { close(); };
 }
 
 void BrowserWindowController::attachToGroup(TabGroupWindow& group, BrowserWindowController* after,
