@@ -33,6 +33,7 @@ BrowserWindowController::BrowserWindowController(Options options, AppSettings& s
     setupLayout();
     setupObservers();
     setupWebViewDelegate();
+    setupDownloadCallbacks();
     if (options.url) load(*options.url);
 }
 
@@ -73,6 +74,7 @@ void BrowserWindowController::setupLayout() {
     progressBar_.set_can_target(false);
     progressBar_.set_opacity(0);
     overlay_.add_overlay(progressBar_);
+    overlay_.add_overlay(downloadToast_.widget());
     overlay_.set_vexpand(true);
     root_.append(overlay_);
 }
@@ -97,6 +99,19 @@ void BrowserWindowController::setupWebViewDelegate() {
         return delegate && delegate->browserWindowOpenPopup(*this, std::move(view), size);
     };
     webViewDelegate_.onCloseRequested = [this] { close(); };
+}
+
+void BrowserWindowController::setupDownloadCallbacks() {
+    webViewDelegate_.onDownloadStarted =
+        [this](const std::shared_ptr<WebEngineDownload>& download) {
+            downloadManager_->track(download);
+        };
+    downloadManager_->onDownloadFinished = [this](const std::filesystem::path& file) {
+        downloadToast_.show(file);
+    };
+    downloadManager_->onDownloadFailed = [this](const std::string& message) {
+        downloadToast_.present(DownloadNotice::failed(message));
+    };
 }
 
 void BrowserWindowController::attachToGroup(TabGroupWindow& group, BrowserWindowController* after,

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/browser_window_delegate.hpp"
+#include "app/download_manager.hpp"
+#include "app/download_toast_view.hpp"
 #include "app/web_engine_view.hpp"
 #include "app/web_view_delegate.hpp"
 #include "core/app_settings.hpp"
@@ -58,6 +60,8 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     bool isPopupWindow() const { return isPopupWindow_; }
     WebEngineView& webView() { return *webView_; }
     WebViewDelegate& webViewDelegate() { return webViewDelegate_; }
+    DownloadManager& downloadManager() { return *downloadManager_; }
+    DownloadToastView& downloadToast() { return downloadToast_; }
     Gtk::Widget& rootWidget() { return root_; }
     std::optional<Url> currentURL() const;
 
@@ -73,6 +77,7 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     void setupLayout();
     void setupObservers();
     void setupWebViewDelegate();
+    void setupDownloadCallbacks();
     void load(const Url& url);
     void updateNavigationButtons();
     void updateLoadingState();
@@ -86,6 +91,7 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     std::weak_ptr<BrowserWindowDelegate> delegate_;
     const std::shared_ptr<WebEngineView> webView_;
     WebViewDelegate webViewDelegate_;
+    const std::shared_ptr<DownloadManager> downloadManager_ = std::make_shared<DownloadManager>();
 
     Gtk::Box root_{Gtk::Orientation::VERTICAL};
     Gtk::Box toolbar_{Gtk::Orientation::HORIZONTAL, 6};
@@ -94,6 +100,7 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     Gtk::Button reloadButton_;
     Gtk::Overlay overlay_;
     Gtk::ProgressBar progressBar_;
+    DownloadToastView downloadToast_;
 
     TabGroupWindow* group_ = nullptr;
     std::unique_ptr<Gtk::Window> popupWindow_;
