@@ -62,13 +62,6 @@ DownloadToastView::DownloadToastView() {
     revealer_.set_valign(Gtk::Align::END);
     revealer_.set_visible(false);
     revealer_.set_child(box_);
-    // Gone from the page once faded out, so it takes no clicks meant for the page.
-    revealer_.property_child_revealed().signal_changed().connect([this] {
-        if (!revealer_.get_child_revealed() && !revealer_.get_reveal_child()) {
-            revealer_.set_visible(false);
-        }
-    });
-
     box_.add_css_class("quendra-toast");
     box_.set_valign(Gtk::Align::CENTER);
     iconView_.set_pixel_size(16);
@@ -110,6 +103,7 @@ void DownloadToastView::present(const DownloadNotice& notice) {
     applyTone(notice.tone);
 
     hideTimer_.disconnect();
+    fadeOutTimer_.disconnect();
     revealer_.set_transition_duration(fadeInMilliseconds);
     revealer_.set_visible(true);
     revealer_.set_reveal_child(true);
@@ -125,6 +119,14 @@ void DownloadToastView::dismiss() {
     hideTimer_.disconnect();
     revealer_.set_transition_duration(fadeOutMilliseconds);
     revealer_.set_reveal_child(false);
+    // Gone from the page once faded out, so it takes no clicks meant for the page.
+    fadeOutTimer_.disconnect();
+    fadeOutTimer_ = Glib::signal_timeout().connect(
+        [this] {
+            revealer_.set_visible(false);
+            return false;
+        },
+        fadeOutMilliseconds);
 }
 
 void DownloadToastView::revealInFiles() {

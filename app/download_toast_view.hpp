@@ -44,6 +44,7 @@ class DownloadToastView {
     Gtk::Button closeButton_;
     std::optional<std::filesystem::path> fileURL_;
     sigc::connection hideTimer_;
+    sigc::connection fadeOutTimer_;
     IconTone currentIconTone_ = IconTone::success;
 };
 

@@ -366,8 +366,11 @@ PolicyAnswer WebEngineView::decideAction(WebKitNavigationPolicyDecision* decisio
     info.url = parsedUrl(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
     info.hasTargetFrame = !isNewWindow;
     info.isTargetFrameMain = !isNewWindow;
-    info.isLinkActivated =
-        webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+    // A server redirect keeps the type of the click that started it, but it is the
+    // server's navigation, not the user's.
+    info.isLinkActivated = webkit_navigation_action_get_navigation_type(action) ==
+                               WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+                           !webkit_navigation_action_is_redirect(action);
     return onActionPolicy(info);
 }
 
