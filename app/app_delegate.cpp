@@ -33,27 +33,30 @@ int AppDelegate::run(int argc, char* argv[]) {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
-    auto primary = createBrowserWindow(AppConfig::adviserOrigin(), std::nullopt, true, false, std::nullopt, true);
+    auto primary =
+        createBrowserWindow(AppConfig::adviserOrigin(), nullptr, true, false, std::nullopt, true);
     showInNewGroup(primary);
 }
 
 void AppDelegate::applicationShouldHandleReopen() {
-    const bool anyVisible = std::any_of(windowControllers_.begin(), windowControllers_.end(), [](const auto& c) {
-        return c->window() && c->window()->is_visible();
-    });
+    const bool anyVisible =
+        std::any_of(windowControllers_.begin(), windowControllers_.end(),
+                    [](const auto& c) { return c->window() && c->window()->is_visible(); });
     if (anyVisible) return;
     if (windowControllers_.empty()) {
-        showInNewGroup(createBrowserWindow(AppConfig::adviserOrigin(), std::nullopt, true, false, std::nullopt, false));
+        showInNewGroup(createBrowserWindow(AppConfig::adviserOrigin(), nullptr, true, false,
+                                           std::nullopt, false));
     } else {
         windowControllers_.front()->present();
     }
 }
 
 std::shared_ptr<BrowserWindowController> AppDelegate::createBrowserWindow(
-    const std::optional<Url>& url, const std::optional<WebViewConfiguration>& configuration, bool isPrimary,
+    const std::optional<Url>& url, std::shared_ptr<WebEngineView> webView, bool isPrimary,
     bool isPopup, const std::optional<PopupSize>& popupSize, bool showSplash) {
-    BrowserWindowController::Options options{url, configuration.value_or(WebViewConfiguration::makeDefault()),
-                                             isPrimary, isPopup, popupSize, showSplash};
+    if (!webView) webView = std::make_shared<WebEngineView>(WebViewConfiguration::makeDefault());
+    BrowserWindowController::Options options{url,     std::move(webView), isPrimary,
+                                             isPopup, popupSize,          showSplash};
     auto controller = std::make_shared<BrowserWindowController>(std::move(options), settings_);
     controller->setDelegate(weak_from_this());
     windowControllers_.push_back(controller);
@@ -84,20 +87,23 @@ void AppDelegate::forgetEmptyGroups() {
     // Destroyed from idle: the group's own signal handler is still on the stack.
     Glib::signal_idle().connect_once([weakSelf = weak_from_this()] {
         if (auto self = weakSelf.lock()) {
-            std::erase_if(self->tabGroups_, [](const auto& group) { return group->pageCount() == 0; });
+            std::erase_if(self->tabGroups_,
+                          [](const auto& group) { return group->pageCount() == 0; });
         }
     });
 }
 
 void AppDelegate::browserWindowDidClose(BrowserWindowController& window) {
-    std::erase_if(windowControllers_, [&](const auto& controller) { return controller.get() == &window; });
+    std::erase_if(windowControllers_,
+                  [&](const auto& controller) { return controller.get() == &window; });
 }
 
 std::shared_ptr<BrowserWindowController> AppDelegate::browserWindowOpenNewTab(
     BrowserWindowController& source, const std::optional<Url>& url,
-    const std::optional<WebViewConfiguration>& configuration) {
-    auto controller = configuration ? createBrowserWindow(std::nullopt, configuration, false, false, std::nullopt, false)
-                                    : createBrowserWindow(url, std::nullopt, false, false, std::nullopt, false);
+    std::shared_ptr<WebEngineView> webView) {
+    const auto load = webView ? std::nullopt : url;
+    auto controller =
+        createBrowserWindow(load, std::move(webView), false, false, std::nullopt, false);
     if (TabGroupWindow* group = source.tabGroup()) {
         controller->attachToGroup(*group, &source, true);
         group->present();
@@ -107,10 +113,12 @@ std::shared_ptr<BrowserWindowController> AppDelegate::browserWindowOpenNewTab(
     return controller;
 }
 
-std::shared_ptr<BrowserWindowController> AppDelegate::browserWindowOpenPopup(BrowserWindowController&,
-                                                                            const WebViewConfiguration& configuration,
-                                                                            PopupSize size) {
-    return createBrowserWindow(std::nullopt, configuration, false, true, size, false);
+std::shared_ptr<BrowserWindowController> AppDelegate::browserWindowOpenPopup(
+    BrowserWindowController&, std::shared_ptr<WebEngineView> webView, PopupSize size) {
+    auto controller =
+        createBrowserWindow(std::nullopt, std::move(webView), false, true, size, false);
+    controller->presentPopup(*application_);
+    return controller;
 }
 
 }  // namespace quendra

@@ -24,13 +24,16 @@ BrowserWindowController::BrowserWindowController(Options options, AppSettings& s
       isPopupWindow_(options.isPopupWindow),
       popupSize_(options.popupSize),
       settings_(settings),
-      webView_(std::make_shared<WebEngineView>(options.configuration)) {
+      webView_(std::move(options.webView)),
+      webViewDelegate_(*webView_, settings, options.isPrimaryWindow, [this] { return window(); }) {
     // The page paints its own background; the window shows through while it loads.
     webView_->setDrawsBackground(false);
 
     setupToolbar();
     setupLayout();
     setupObservers();
+    setupWebViewDelegate();
+    setupDownloadCallbacks();
     if (options.url) load(*options.url);
 }
 
@@ -71,6 +74,7 @@ void BrowserWindowController::setupLayout() {
     progressBar_.set_can_target(false);
     progressBar_.set_opacity(0);
     overlay_.add_overlay(progressBar_);
+    overlay_.add_overlay(downloadToast_.widget());
     overlay_.set_vexpand(true);
     root_.append(overlay_);
 }
@@ -82,6 +86,32 @@ void BrowserWindowController::setupObservers() {
     webView_->onProgressChanged = [this](double progress) { updateProgress(progress); };
     webView_->onBackForwardChanged = [this] { updateNavigationButtons(); };
     updateNavigationButtons();
+}
+
+void BrowserWindowController::setupWebViewDelegate() {
+    // Without the application controller (it is shutting down) no window opens.
+    webViewDelegate_.onOpenNewTab = [this](const Url& url, std::shared_ptr<WebEngineView> view) {
+        auto delegate = delegate_.lock();
+        return delegate && delegate->browserWindowOpenNewTab(*this, url, std::move(view));
+    };
+    webViewDelegate_.onOpenPopup = [this](std::shared_ptr<WebEngineView> view, PopupSize size) {
+        auto delegate = delegate_.lock();
+        return delegate && delegate->browserWindowOpenPopup(*this, std::move(view), size);
+    };
+    webViewDelegate_.onCloseRequested = [this] { close(); };
+}
+
+void BrowserWindowController::setupDownloadCallbacks() {
+    webViewDelegate_.onDownloadStarted =
+        [this](const std::shared_ptr<WebEngineDownload>& download) {
+            downloadManager_->track(download);
+        };
+    downloadManager_->onDownloadFinished = [this](const std::filesystem::path& file) {
+        downloadToast_.show(file);
+    };
+    downloadManager_->onDownloadFailed = [this](const std::string& message) {
+        downloadToast_.present(DownloadNotice::failed(message));
+    };
 }
 
 void BrowserWindowController::attachToGroup(TabGroupWindow& group, BrowserWindowController* after,

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "app/browser_window_delegate.hpp"
+#include "app/download_manager.hpp"
+#include "app/download_toast_view.hpp"
 #include "app/web_engine_view.hpp"
-#include "app/web_view_configuration.hpp"
+#include "app/web_view_delegate.hpp"
 #include "core/app_settings.hpp"
 #include "core/url.hpp"
 
@@ -23,7 +25,7 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
   public:
     struct Options {
         std::optional<Url> url;
-        WebViewConfiguration configuration;
+        std::shared_ptr<WebEngineView> webView;
         bool isPrimaryWindow = false;
         bool isPopupWindow = false;
         std::optional<PopupSize> popupSize;
@@ -57,6 +59,9 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     bool isPrimaryWindow() const { return isPrimaryWindow_; }
     bool isPopupWindow() const { return isPopupWindow_; }
     WebEngineView& webView() { return *webView_; }
+    WebViewDelegate& webViewDelegate() { return webViewDelegate_; }
+    DownloadManager& downloadManager() { return *downloadManager_; }
+    DownloadToastView& downloadToast() { return downloadToast_; }
     Gtk::Widget& rootWidget() { return root_; }
     std::optional<Url> currentURL() const;
 
@@ -71,6 +76,8 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     void setupToolbar();
     void setupLayout();
     void setupObservers();
+    void setupWebViewDelegate();
+    void setupDownloadCallbacks();
     void load(const Url& url);
     void updateNavigationButtons();
     void updateLoadingState();
@@ -83,6 +90,8 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     AppSettings& settings_;
     std::weak_ptr<BrowserWindowDelegate> delegate_;
     const std::shared_ptr<WebEngineView> webView_;
+    WebViewDelegate webViewDelegate_;
+    const std::shared_ptr<DownloadManager> downloadManager_ = std::make_shared<DownloadManager>();
 
     Gtk::Box root_{Gtk::Orientation::VERTICAL};
     Gtk::Box toolbar_{Gtk::Orientation::HORIZONTAL, 6};
@@ -91,6 +100,7 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     Gtk::Button reloadButton_;
     Gtk::Overlay overlay_;
     Gtk::ProgressBar progressBar_;
+    DownloadToastView downloadToast_;
 
     TabGroupWindow* group_ = nullptr;
     std::unique_ptr<Gtk::Window> popupWindow_;
