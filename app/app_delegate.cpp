@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/brand_resources.hpp"
 #include "core/app_config.hpp"
 #include "platform/json_file_store.hpp"
 
@@ -17,7 +18,11 @@ AppDelegate::AppDelegate()
 AppDelegate::~AppDelegate() = default;
 
 int AppDelegate::run(int argc, char* argv[]) {
-    application_->signal_startup().connect([] { adw_init(); });
+    application_->signal_startup().connect([] {
+        adw_init();
+        BrandResources::registerBundledFonts();
+        BrandResources::installStyleSheet();
+    });
     // A second launch reaches the running instance as another activation.
     application_->signal_activate().connect([this] {
         if (hasLaunched_) {
