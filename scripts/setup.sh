@@ -12,7 +12,7 @@ packages=(
   librsvg2-common
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus dbus-x11 gnome-keyring pulseaudio pulseaudio-utils flite
-  pocketsphinx-testdata xdotool imagemagick sox ccache
+  pocketsphinx-testdata xdotool imagemagick sox ccache libpam-wrapper
 )
 
 missing=()
