@@ -198,6 +198,13 @@ Pango::FontDescription font(double size, Pango::Weight weight) {
     return description;
 }
 
+Pango::AttrList fontAttributes(double size, Pango::Weight weight) {
+    Pango::AttrList attributes;
+    auto fontAttribute = Pango::Attribute::create_attr_font_desc(font(size, weight));
+    attributes.insert(fontAttribute);
+    return attributes;
+}
+
 std::optional<std::filesystem::path> logoPath(bool isDark) {
     const std::string fileName = isDark ? "logo-dark.svg" : "logo-light.svg";
     return existingFile(

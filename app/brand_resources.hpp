@@ -2,6 +2,7 @@
 
 #include <gdkmm/rgba.h>
 #include <gdkmm/texture.h>
+#include <pangomm/attrlist.h>
 #include <pangomm/fontdescription.h>
 
 #include <filesystem>
@@ -33,6 +34,13 @@ std::string fontFaceName(Pango::Weight weight);
 // The brand face at `size` pixels, or the system font of that size and weight when
 // the brand face is not available.
 Pango::FontDescription font(double size, Pango::Weight weight);
+// Text attributes that set a label's or an entry's text in font(size, weight).
+Pango::AttrList fontAttributes(double size, Pango::Weight weight);
+template <typename TextWidget>
+void setFont(TextWidget& widget, double size, Pango::Weight weight) {
+    auto attributes = fontAttributes(size, weight);
+    widget.set_attributes(attributes);
+}
 
 // The logo file for the appearance from the resources, else "assets/" under the
 // current directory; none when neither exists.

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "app/splash_overlay_view.hpp"
 #include "app/tab_group_window.hpp"
+#include "app/web_page_commands.hpp"
 #include "core/app_config.hpp"
+#include "core/page_zoom.hpp"
 
 namespace quendra {
 namespace {
@@ -32,12 +35,13 @@ BrowserWindowController::BrowserWindowController(Options options, AppSettings& s
     webkit_web_view_set_background_color(webView_, &clear);
 
     setupToolbar();
-    setupLayout();
+    setupLayout(options.showSplash);
     setupObservers();
     if (options.url) load(*options.url);
 }
 
 BrowserWindowController::~BrowserWindowController() {
+    splashSafetyTimer_.disconnect();
     g_signal_handlers_disconnect_by_data(webView_, this);
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(webView_), this);
     g_object_unref(webView_);
@@ -68,16 +72,41 @@ void BrowserWindowController::setupToolbar() {
     root_.append(toolbar_);
 }
 
-void BrowserWindowController::setupLayout() {
+// The overlays stack in the order they are added, lowest first: progress bar, find
+// bar, offline screen, splash. Later layers (download toast, lock, mandatory update)
+// go in at their place in that order.
+void BrowserWindowController::setupLayout(bool showSplash) {
     webViewWidget_->set_hexpand(true);
     webViewWidget_->set_vexpand(true);
     overlay_.set_child(*webViewWidget_);
-    progressBar_.add_css_class("osd");
+    progressBar_.add_css_class("qd-load-progress");
     progressBar_.set_valign(Gtk::Align::START);
     progressBar_.set_halign(Gtk::Align::FILL);
     progressBar_.set_can_target(false);
     progressBar_.set_opacity(0);
     overlay_.add_overlay(progressBar_);
+
+    findBar_.set_margin_top(12);
+    findBar_.set_margin_end(16);
+    findBar_.set_visible(false);
+    findBar_.onSearch = [this](const std::string& query, bool backwards) { performFind(query, backwards); };
+    findBar_.onClose = [this] { WebPageCommands::clearSelection(webView_); };
+    overlay_.add_overlay(findBar_);
+
+    offlineView_.set_visible(false);
+    offlineView_.onRetry = [this] { retryLoad(); };
+    overlay_.add_overlay(offlineView_);
+
+    if (showSplash) {
+        splashView_ = Gtk::make_managed<SplashOverlayView>();
+        overlay_.add_overlay(*splashView_);
+        splashSafetyTimer_ = Glib::signal_timeout().connect_seconds(
+            [this] {
+                dismissSplashIfNeeded();
+                return false;
+            },
+            6);
+    }
     overlay_.set_vexpand(true);
     root_.append(overlay_);
 }
@@ -97,6 +126,30 @@ void BrowserWindowController::setupObservers() {
                      G_CALLBACK(+[](GObject* view, GParamSpec*, gpointer self) {
                          static_cast<BrowserWindowController*>(self)->updateProgress(
                              webkit_web_view_get_estimated_load_progress(WEBKIT_WEB_VIEW(view)));
+                     }),
+                     this);
+    g_signal_connect(webView_, "load-changed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+                         static_cast<BrowserWindowController*>(self)->handleLoadChanged(event);
+                     }),
+                     this);
+    g_signal_connect(webView_, "load-failed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, char*, GError* error, gpointer self) {
+                         // A load cancelled by another one, or turned into a download, is no failure.
+                         if (!g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) &&
+                             !g_error_matches(error, WEBKIT_POLICY_ERROR,
+                                              WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
+                             static_cast<BrowserWindowController*>(self)->dismissSplashIfNeeded();
+                         }
+                         return FALSE;
+                     }),
+                     this);
+    // A crashed page would leave the window blank; the offline screen offers the reload.
+    g_signal_connect(webView_, "web-process-terminated",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+                         auto* controller = static_cast<BrowserWindowController*>(self);
+                         controller->dismissSplashIfNeeded();
+                         controller->showOfflineView();
                      }),
                      this);
     g_signal_connect(webkit_web_view_get_back_forward_list(webView_), "changed",
@@ -172,7 +225,21 @@ std::optional<Url> BrowserWindowController::currentURL() const {
     return Url::parse(uri);
 }
 
-void BrowserWindowController::load(const Url& url) { webkit_web_view_load_uri(webView_, url.text().c_str()); }
+void BrowserWindowController::load(const Url& url) {
+    hideOfflineView();
+    webkit_web_view_load_uri(webView_, url.text().c_str());
+}
+
+void BrowserWindowController::handleLoadChanged(WebKitLoadEvent event) {
+    if (event == WEBKIT_LOAD_COMMITTED) {
+        hideOfflineView();
+        lastPageURL_ = currentURL();
+    }
+    if (event != WEBKIT_LOAD_FINISHED) return;
+    hasCompletedInitialLoad_ = true;
+    hideOfflineView();
+    dismissSplashIfNeeded();
+}
 
 void BrowserWindowController::navigateToAppPath(const std::string& path) {
     const std::string absolutePath = path.starts_with('/') ? path : "/" + path;
@@ -180,6 +247,7 @@ void BrowserWindowController::navigateToAppPath(const std::string& path) {
 }
 
 void BrowserWindowController::reloadPage(bool bypassCache) {
+    hideOfflineView();
     if (bypassCache) {
         webkit_web_view_reload_bypass_cache(webView_);
     } else if (!currentURL()) {
@@ -190,7 +258,7 @@ void BrowserWindowController::reloadPage(bool bypassCache) {
 }
 
 void BrowserWindowController::retryLoad() {
-    const auto url = currentURL();
+    const auto url = currentURL() ? currentURL() : lastPageURL_;
     load(url && url->scheme().starts_with("http") ? *url : AppConfig::adviserOrigin());
 }
 
@@ -228,6 +296,48 @@ void BrowserWindowController::updateTitle() {
     if (title.empty()) title = appName;
     if (group_) group_->setPageTitle(root_, title);
     if (popupWindow_) popupWindow_->set_title(title);
+}
+
+void BrowserWindowController::showFindBar() { findBar_.present(); }
+
+void BrowserWindowController::performFind(const std::string& query, bool backwards) {
+    const std::string text = trimmed(query.c_str());
+    if (text.empty()) {
+        WebPageCommands::clearSelection(webView_);
+    } else {
+        WebPageCommands::find(webView_, text, backwards);
+    }
+}
+
+void BrowserWindowController::printCurrentPage() { WebPageCommands::print(webView_, window()); }
+
+void BrowserWindowController::copyCurrentURL() {
+    const auto url = currentURL();
+    if (!url) return;
+    root_.get_clipboard()->set_text(url->text());
+}
+
+void BrowserWindowController::openCurrentURLInBrowser() {
+    const Url url = currentURL().value_or(AppConfig::adviserOrigin());
+    try {
+        Gio::AppInfo::launch_default_for_uri(url.text());
+    } catch (const Glib::Error&) {
+        // No handler for web addresses: there is nothing to open it with.
+    }
+}
+
+void BrowserWindowController::zoomIn() { WebPageCommands::setZoomLevel(webView_, PageZoom::zoomedIn(zoomLevel())); }
+void BrowserWindowController::zoomOut() { WebPageCommands::setZoomLevel(webView_, PageZoom::zoomedOut(zoomLevel())); }
+void BrowserWindowController::resetZoom() { WebPageCommands::setZoomLevel(webView_, PageZoom::actualSize); }
+double BrowserWindowController::zoomLevel() const { return WebPageCommands::zoomLevel(webView_); }
+
+void BrowserWindowController::showOfflineView() { offlineView_.set_visible(true); }
+void BrowserWindowController::hideOfflineView() { offlineView_.set_visible(false); }
+
+void BrowserWindowController::dismissSplashIfNeeded() {
+    if (!splashView_) return;
+    splashSafetyTimer_.disconnect();
+    std::exchange(splashView_, nullptr)->fadeOutAndRemove();
 }
 
 }  // namespace quendra

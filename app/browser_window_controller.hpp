@@ -8,12 +8,15 @@
 #include <string>
 
 #include "app/browser_window_delegate.hpp"
+#include "app/find_bar_view.hpp"
+#include "app/offline_overlay_view.hpp"
 #include "app/web_view_configuration.hpp"
 #include "core/app_settings.hpp"
 #include "core/url.hpp"
 
 namespace quendra {
 
+class SplashOverlayView;
 class TabGroupWindow;
 
 // One browser window: a tab of a tab group, or a small pop-up window of its own. It
@@ -65,10 +68,27 @@ public:
     void goForward();
     void setToolbarVisible(bool visible);
 
+    void showFindBar();
+    void performFind(const std::string& query, bool backwards);
+    void printCurrentPage();
+    void copyCurrentURL();
+    void openCurrentURLInBrowser();
+    void zoomIn();
+    void zoomOut();
+    void resetZoom();
+    double zoomLevel() const;
+
+    void showOfflineView();
+    void hideOfflineView();
+    bool isShowingOfflineView() const { return offlineView_.get_visible(); }
+    bool isShowingSplash() const { return splashView_ != nullptr; }
+    void dismissSplashIfNeeded();
+
 private:
     void setupToolbar();
-    void setupLayout();
+    void setupLayout(bool showSplash);
     void setupObservers();
+    void handleLoadChanged(WebKitLoadEvent event);
     void load(const Url& url);
     void updateNavigationButtons();
     void updateLoadingState();
@@ -90,10 +110,17 @@ private:
     Gtk::Button reloadButton_;
     Gtk::Overlay overlay_;
     Gtk::ProgressBar progressBar_;
+    FindBarView findBar_;
+    OfflineOverlayView offlineView_;
+    // Owned by the overlay until it has faded out and removed itself.
+    SplashOverlayView* splashView_ = nullptr;
+    sigc::connection splashSafetyTimer_;
 
     TabGroupWindow* group_ = nullptr;
     std::unique_ptr<Gtk::Window> popupWindow_;
     bool hasCompletedInitialLoad_ = false;
+    // The engine forgets the page's address when its web process ends; a retry must not.
+    std::optional<Url> lastPageURL_;
     bool closed_ = false;
 };
 

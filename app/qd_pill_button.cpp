@@ -1,5 +1,6 @@
 #include "app/qd_pill_button.hpp"
 
+#include "app/accessible_label.hpp"
 #include "app/brand_resources.hpp"
 #include "app/icon_names.hpp"
 
@@ -50,20 +51,13 @@ QDPillButton::QDPillButton(Glib::ustring labelText, Variant variant,
 void QDPillButton::applyStyle() {
     const auto iconName = availableIcon(symbolName);
     title_.set_text(symbolName ? "  " + labelText : labelText);
-    auto attributes = Pango::AttrList();
-    auto fontAttribute = Pango::Attribute::create_attr_font_desc(
-        BrandResources::font(fontSize_, Pango::Weight::BOLD));
-    attributes.insert(fontAttribute);
-    title_.set_attributes(attributes);
+    BrandResources::setFont(title_, fontSize_, Pango::Weight::BOLD);
 
     icon_.set_visible(iconName.has_value());
     if (iconName) {
         icon_.set_from_icon_name(*iconName);
         icon_.set_pixel_size(static_cast<int>(fontSize_ + 0.5));
-        Glib::Value<Glib::ustring> description;
-        description.init(Glib::Value<Glib::ustring>::value_type());
-        description.set(labelText);
-        icon_.update_property(Gtk::Accessible::Property::LABEL, description);
+        setAccessibleLabel(icon_, labelText);
     }
 }
 

@@ -39,4 +39,15 @@ inline bool runMainContextUntil(const std::function<bool()>& done,
     return done();
 }
 
+// The first widget of type T under `root` (itself included) that `matches`.
+template <typename T>
+T* findDescendant(
+    Gtk::Widget& root, const std::function<bool(T&)>& matches = [](T&) { return true; }) {
+    if (auto* typed = dynamic_cast<T*>(&root); typed && matches(*typed)) return typed;
+    for (Gtk::Widget* child = root.get_first_child(); child; child = child->get_next_sibling()) {
+        if (T* found = findDescendant<T>(*child, matches)) return found;
+    }
+    return nullptr;
+}
+
 }  // namespace quendra::test
