@@ -4,7 +4,6 @@
 
 #include "app/splash_overlay_view.hpp"
 #include "app/tab_group_window.hpp"
-#include "app/web_page_commands.hpp"
 #include "core/app_config.hpp"
 #include "core/page_zoom.hpp"
 
@@ -13,8 +12,7 @@ namespace {
 
 const Glib::ustring appName(AppConfig::appName.data(), AppConfig::appName.size());
 
-Glib::ustring trimmed(const char* text) {
-    std::string value = text ? text : "";
+Glib::ustring trimmed(std::string value) {
     const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
     value.erase(value.begin(), std::find_if_not(value.begin(), value.end(), isSpace));
     value.erase(std::find_if_not(value.rbegin(), value.rend(), isSpace).base(), value.end());
@@ -28,11 +26,9 @@ BrowserWindowController::BrowserWindowController(Options options, AppSettings& s
       isPopupWindow_(options.isPopupWindow),
       popupSize_(options.popupSize),
       settings_(settings),
-      webView_(WEBKIT_WEB_VIEW(g_object_ref_sink(options.configuration.createWebView()))),
-      webViewWidget_(Glib::wrap(GTK_WIDGET(webView_))) {
+      webView_(std::make_shared<WebEngineView>(options.configuration)) {
     // The page paints its own background; the window shows through while it loads.
-    const GdkRGBA clear{0, 0, 0, 0};
-    webkit_web_view_set_background_color(webView_, &clear);
+    webView_->setDrawsBackground(false);
 
     setupToolbar();
     setupLayout(options.showSplash);
@@ -40,12 +36,7 @@ BrowserWindowController::BrowserWindowController(Options options, AppSettings& s
     if (options.url) load(*options.url);
 }
 
-BrowserWindowController::~BrowserWindowController() {
-    splashSafetyTimer_.disconnect();
-    g_signal_handlers_disconnect_by_data(webView_, this);
-    g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(webView_), this);
-    g_object_unref(webView_);
-}
+BrowserWindowController::~BrowserWindowController() { splashSafetyTimer_.disconnect(); }
 
 void BrowserWindowController::setupToolbar() {
     if (isPopupWindow_) return;
@@ -59,8 +50,8 @@ void BrowserWindowController::setupToolbar() {
     reloadButton_.set_icon_name("view-refresh-symbolic");
     reloadButton_.set_tooltip_text("Reload Page (Ctrl+R)");
     reloadButton_.signal_clicked().connect([this] {
-        if (webkit_web_view_is_loading(webView_)) {
-            webkit_web_view_stop_loading(webView_);
+        if (webView_->isLoading()) {
+            webView_->stopLoading();
         } else {
             reloadPage(false);
         }
@@ -76,9 +67,9 @@ void BrowserWindowController::setupToolbar() {
 // bar, offline screen, splash. Later layers (download toast, lock, mandatory update)
 // go in at their place in that order.
 void BrowserWindowController::setupLayout(bool showSplash) {
-    webViewWidget_->set_hexpand(true);
-    webViewWidget_->set_vexpand(true);
-    overlay_.set_child(*webViewWidget_);
+    webView_->widget().set_hexpand(true);
+    webView_->widget().set_vexpand(true);
+    overlay_.set_child(webView_->widget());
     progressBar_.add_css_class("qd-load-progress");
     progressBar_.set_valign(Gtk::Align::START);
     progressBar_.set_halign(Gtk::Align::FILL);
@@ -89,8 +80,10 @@ void BrowserWindowController::setupLayout(bool showSplash) {
     findBar_.set_margin_top(12);
     findBar_.set_margin_end(16);
     findBar_.set_visible(false);
-    findBar_.onSearch = [this](const std::string& query, bool backwards) { performFind(query, backwards); };
-    findBar_.onClose = [this] { WebPageCommands::clearSelection(webView_); };
+    findBar_.onSearch = [this](const std::string& query, bool backwards) {
+        performFind(query, backwards);
+    };
+    findBar_.onClose = [this] { clearPageSelection(); };
     overlay_.add_overlay(findBar_);
 
     offlineView_.set_visible(false);
@@ -112,55 +105,29 @@ void BrowserWindowController::setupLayout(bool showSplash) {
 }
 
 void BrowserWindowController::setupObservers() {
-    g_signal_connect(webView_, "notify::title",
-                     G_CALLBACK(+[](GObject*, GParamSpec*, gpointer self) {
-                         static_cast<BrowserWindowController*>(self)->updateTitle();
-                     }),
-                     this);
-    g_signal_connect(webView_, "notify::is-loading",
-                     G_CALLBACK(+[](GObject*, GParamSpec*, gpointer self) {
-                         static_cast<BrowserWindowController*>(self)->updateLoadingState();
-                     }),
-                     this);
-    g_signal_connect(webView_, "notify::estimated-load-progress",
-                     G_CALLBACK(+[](GObject* view, GParamSpec*, gpointer self) {
-                         static_cast<BrowserWindowController*>(self)->updateProgress(
-                             webkit_web_view_get_estimated_load_progress(WEBKIT_WEB_VIEW(view)));
-                     }),
-                     this);
-    g_signal_connect(webView_, "load-changed",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-                         static_cast<BrowserWindowController*>(self)->handleLoadChanged(event);
-                     }),
-                     this);
-    g_signal_connect(webView_, "load-failed",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, char*, GError* error, gpointer self) {
-                         // A load cancelled by another one, or turned into a download, is no failure.
-                         if (!g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) &&
-                             !g_error_matches(error, WEBKIT_POLICY_ERROR,
-                                              WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
-                             static_cast<BrowserWindowController*>(self)->dismissSplashIfNeeded();
-                         }
-                         return FALSE;
-                     }),
-                     this);
+    // The view is owned by this controller, so its callbacks never outlive it.
+    webView_->onTitleChanged = [this] { updateTitle(); };
+    webView_->onIsLoadingChanged = [this] { updateLoadingState(); };
+    webView_->onProgressChanged = [this](double progress) { updateProgress(progress); };
+    webView_->onBackForwardChanged = [this] { updateNavigationButtons(); };
+    webView_->onCommitted = [this] {
+        hideOfflineView();
+        lastPageURL_ = currentURL();
+    };
+    webView_->onFinished = [this] { handleFinished(); };
+    webView_->onProvisionalFailure = [this](const LoadError& error) {
+        handleProvisionalFailure(error);
+    };
     // A crashed page would leave the window blank; the offline screen offers the reload.
-    g_signal_connect(webView_, "web-process-terminated",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
-                         auto* controller = static_cast<BrowserWindowController*>(self);
-                         controller->dismissSplashIfNeeded();
-                         controller->showOfflineView();
-                     }),
-                     this);
-    g_signal_connect(webkit_web_view_get_back_forward_list(webView_), "changed",
-                     G_CALLBACK(+[](WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer self) {
-                         static_cast<BrowserWindowController*>(self)->updateNavigationButtons();
-                     }),
-                     this);
+    webView_->onWebProcessTerminated = [this] {
+        dismissSplashIfNeeded();
+        showOfflineView();
+    };
     updateNavigationButtons();
 }
 
-void BrowserWindowController::attachToGroup(TabGroupWindow& group, BrowserWindowController* after, bool select) {
+void BrowserWindowController::attachToGroup(TabGroupWindow& group, BrowserWindowController* after,
+                                            bool select) {
     group_ = &group;
     group.addPage(root_, after ? &after->root_ : nullptr, select);
     updateTitle();
@@ -220,25 +187,27 @@ void BrowserWindowController::windowWillClose() {
 }
 
 std::optional<Url> BrowserWindowController::currentURL() const {
-    const char* uri = webkit_web_view_get_uri(webView_);
-    if (!uri || !*uri) return std::nullopt;
-    return Url::parse(uri);
+    return webView_->url();
 }
 
 void BrowserWindowController::load(const Url& url) {
     hideOfflineView();
-    webkit_web_view_load_uri(webView_, url.text().c_str());
+    webView_->load(url);
 }
 
-void BrowserWindowController::handleLoadChanged(WebKitLoadEvent event) {
-    if (event == WEBKIT_LOAD_COMMITTED) {
-        hideOfflineView();
-        lastPageURL_ = currentURL();
-    }
-    if (event != WEBKIT_LOAD_FINISHED) return;
+void BrowserWindowController::handleFinished() {
     hasCompletedInitialLoad_ = true;
     hideOfflineView();
     dismissSplashIfNeeded();
+}
+
+// Before the first page has loaded every failure shows the offline screen; afterwards
+// only the network's own failures do.
+void BrowserWindowController::handleProvisionalFailure(const LoadError& error) {
+    if (error.isCancelled || error.isInterruptedByPolicyChange) return;
+    dismissSplashIfNeeded();
+    if (hasCompletedInitialLoad_ && !error.isNetworkLevel) return;
+    showOfflineView();
 }
 
 void BrowserWindowController::navigateToAppPath(const std::string& path) {
@@ -249,11 +218,11 @@ void BrowserWindowController::navigateToAppPath(const std::string& path) {
 void BrowserWindowController::reloadPage(bool bypassCache) {
     hideOfflineView();
     if (bypassCache) {
-        webkit_web_view_reload_bypass_cache(webView_);
+        webView_->reloadFromOrigin();
     } else if (!currentURL()) {
         load(AppConfig::adviserOrigin());
     } else {
-        webkit_web_view_reload(webView_);
+        webView_->reload();
     }
 }
 
@@ -262,20 +231,24 @@ void BrowserWindowController::retryLoad() {
     load(url && url->scheme().starts_with("http") ? *url : AppConfig::adviserOrigin());
 }
 
-void BrowserWindowController::goBack() { webkit_web_view_go_back(webView_); }
-void BrowserWindowController::goForward() { webkit_web_view_go_forward(webView_); }
+void BrowserWindowController::goBack() {
+    webView_->goBack();
+}
+void BrowserWindowController::goForward() {
+    webView_->goForward();
+}
 
 void BrowserWindowController::setToolbarVisible(bool visible) {
     if (!isPopupWindow_) toolbar_.set_visible(visible);
 }
 
 void BrowserWindowController::updateNavigationButtons() {
-    backButton_.set_sensitive(webkit_web_view_can_go_back(webView_));
-    forwardButton_.set_sensitive(webkit_web_view_can_go_forward(webView_));
+    backButton_.set_sensitive(webView_->canGoBack());
+    forwardButton_.set_sensitive(webView_->canGoForward());
 }
 
 void BrowserWindowController::updateLoadingState() {
-    const bool loading = webkit_web_view_is_loading(webView_);
+    const bool loading = webView_->isLoading();
     reloadButton_.set_icon_name(loading ? "process-stop-symbolic" : "view-refresh-symbolic");
     if (!loading) progressBar_.set_opacity(0);
     updateNavigationButtons();
@@ -292,7 +265,7 @@ void BrowserWindowController::updateProgress(double progress) {
 }
 
 void BrowserWindowController::updateTitle() {
-    Glib::ustring title = trimmed(webkit_web_view_get_title(webView_));
+    Glib::ustring title = trimmed(webView_->title());
     if (title.empty()) title = appName;
     if (group_) group_->setPageTitle(root_, title);
     if (popupWindow_) popupWindow_->set_title(title);
@@ -301,15 +274,21 @@ void BrowserWindowController::updateTitle() {
 void BrowserWindowController::showFindBar() { findBar_.present(); }
 
 void BrowserWindowController::performFind(const std::string& query, bool backwards) {
-    const std::string text = trimmed(query.c_str());
+    const std::string text = trimmed(query);
     if (text.empty()) {
-        WebPageCommands::clearSelection(webView_);
+        clearPageSelection();
     } else {
-        WebPageCommands::find(webView_, text, backwards);
+        webView_->find(text, backwards);
     }
 }
 
-void BrowserWindowController::printCurrentPage() { WebPageCommands::print(webView_, window()); }
+void BrowserWindowController::clearPageSelection() {
+    webView_->finishFind();
+    webView_->evaluateJavaScript(
+        "window.getSelection && window.getSelection().removeAllRanges();", nullptr);
+}
+
+void BrowserWindowController::printCurrentPage() { webView_->print(window()); }
 
 void BrowserWindowController::copyCurrentURL() {
     const auto url = currentURL();
@@ -326,10 +305,13 @@ void BrowserWindowController::openCurrentURLInBrowser() {
     }
 }
 
-void BrowserWindowController::zoomIn() { WebPageCommands::setZoomLevel(webView_, PageZoom::zoomedIn(zoomLevel())); }
-void BrowserWindowController::zoomOut() { WebPageCommands::setZoomLevel(webView_, PageZoom::zoomedOut(zoomLevel())); }
-void BrowserWindowController::resetZoom() { WebPageCommands::setZoomLevel(webView_, PageZoom::actualSize); }
-double BrowserWindowController::zoomLevel() const { return WebPageCommands::zoomLevel(webView_); }
+void BrowserWindowController::zoomIn() {
+    webView_->setZoomLevel(PageZoom::zoomedIn(zoomLevel()));
+}
+void BrowserWindowController::zoomOut() {
+    webView_->setZoomLevel(PageZoom::zoomedOut(zoomLevel()));
+}
+void BrowserWindowController::resetZoom() { webView_->setZoomLevel(PageZoom::actualSize); }
 
 void BrowserWindowController::showOfflineView() { offlineView_.set_visible(true); }
 void BrowserWindowController::hideOfflineView() { offlineView_.set_visible(false); }

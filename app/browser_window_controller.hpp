@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtkmm.h>
-#include <webkit/webkit.h>
 
 #include <memory>
 #include <optional>
@@ -10,6 +9,7 @@
 #include "app/browser_window_delegate.hpp"
 #include "app/find_bar_view.hpp"
 #include "app/offline_overlay_view.hpp"
+#include "app/web_engine_view.hpp"
 #include "app/web_view_configuration.hpp"
 #include "core/app_settings.hpp"
 #include "core/url.hpp"
@@ -23,7 +23,7 @@ class TabGroupWindow;
 // owns its web view, toolbar row and overlays; the application controller keeps it
 // alive until it closes.
 class BrowserWindowController : public std::enable_shared_from_this<BrowserWindowController> {
-public:
+  public:
     struct Options {
         std::optional<Url> url;
         WebViewConfiguration configuration;
@@ -38,7 +38,9 @@ public:
     BrowserWindowController(const BrowserWindowController&) = delete;
     BrowserWindowController& operator=(const BrowserWindowController&) = delete;
 
-    void setDelegate(std::weak_ptr<BrowserWindowDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<BrowserWindowDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
 
     // Places the window: as a page of `group` after `after`, or, for a pop-up, in a
     // window of its own.
@@ -57,7 +59,7 @@ public:
 
     bool isPrimaryWindow() const { return isPrimaryWindow_; }
     bool isPopupWindow() const { return isPopupWindow_; }
-    WebKitWebView* webView() const { return webView_; }
+    WebEngineView& webView() { return *webView_; }
     Gtk::Widget& rootWidget() { return root_; }
     std::optional<Url> currentURL() const;
 
@@ -76,7 +78,7 @@ public:
     void zoomIn();
     void zoomOut();
     void resetZoom();
-    double zoomLevel() const;
+    double zoomLevel() const { return webView_->zoomLevel(); }
 
     void showOfflineView();
     void hideOfflineView();
@@ -84,11 +86,13 @@ public:
     bool isShowingSplash() const { return splashView_ != nullptr; }
     void dismissSplashIfNeeded();
 
-private:
+  private:
     void setupToolbar();
     void setupLayout(bool showSplash);
     void setupObservers();
-    void handleLoadChanged(WebKitLoadEvent event);
+    void handleFinished();
+    void handleProvisionalFailure(const LoadError& error);
+    void clearPageSelection();
     void load(const Url& url);
     void updateNavigationButtons();
     void updateLoadingState();
@@ -100,8 +104,7 @@ private:
     const std::optional<PopupSize> popupSize_;
     AppSettings& settings_;
     std::weak_ptr<BrowserWindowDelegate> delegate_;
-    WebKitWebView* webView_;
-    Gtk::Widget* webViewWidget_;
+    const std::shared_ptr<WebEngineView> webView_;
 
     Gtk::Box root_{Gtk::Orientation::VERTICAL};
     Gtk::Box toolbar_{Gtk::Orientation::HORIZONTAL, 6};

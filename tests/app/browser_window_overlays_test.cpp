@@ -38,11 +38,10 @@ class BrowserWindowOverlaysTest : public ::testing::Test {
         return *controller_;
     }
 
-    bool isLoading() const { return webkit_web_view_is_loading(controller_->webView()); }
-    std::string title() const {
-        const char* title = webkit_web_view_get_title(controller_->webView());
-        return title ? title : "";
-    }
+    bool isLoading() const { return controller_->webView().isLoading(); }
+    std::string title() const { return controller_->webView().title(); }
+    // The engine's own view, for what only a test asks of it.
+    WebKitWebView* engineView() const { return WEBKIT_WEB_VIEW(controller_->webView().widget().gobj()); }
     bool pageShown() const { return !isLoading() && title() == test::TestPageServer::pageTitle; }
     SplashOverlayView* splashInTree() {
         return test::findDescendant<SplashOverlayView>(controller_->rootWidget());
@@ -77,7 +76,7 @@ TEST_F(BrowserWindowOverlaysTest, CrashedPageShowsTheOfflineScreenAndTryAgainRel
     ASSERT_TRUE(test::runMainContextUntil([&] { return pageShown(); }));
     ASSERT_FALSE(window.isShowingOfflineView());
 
-    webkit_web_view_terminate_web_process(window.webView());
+    webkit_web_view_terminate_web_process(engineView());
     ASSERT_TRUE(test::runMainContextUntil([&] { return window.isShowingOfflineView(); }));
 
     auto* tryAgain = test::findDescendant<QDPillButton>(
@@ -114,7 +113,7 @@ TEST_F(BrowserWindowOverlaysTest, FindBarSearchesThePageAtEveryChange) {
     auto& window = open("/page", false);
     ASSERT_TRUE(test::runMainContextUntil([&] { return pageShown(); }));
     FindResults results;
-    WebKitFindController* finder = webkit_web_view_get_find_controller(window.webView());
+    WebKitFindController* finder = webkit_web_view_get_find_controller(engineView());
     g_signal_connect(finder, "found-text",
                      G_CALLBACK(+[](WebKitFindController*, guint count, FindResults* r) {
                          ++r->found;
