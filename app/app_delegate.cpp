@@ -3,12 +3,23 @@
 #include <adwaita.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "app/brand_resources.hpp"
+#include "app/main_menu.hpp"
+#include "app/standard_commands.hpp"
 #include "core/app_config.hpp"
 #include "platform/json_file_store.hpp"
 
 namespace quendra {
+namespace {
+
+std::filesystem::path downloadsDirectory() {
+    if (const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) return folder;
+    return std::filesystem::path(g_get_home_dir()) / "Downloads";
+}
+
+}  // namespace
 
 AppDelegate::AppDelegate()
     : application_(Gtk::Application::create(std::string(AppConfig::bundleIdentifier()))),
@@ -38,6 +49,7 @@ int AppDelegate::run(int argc, char* argv[]) {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
+    setupMainMenu();
     auto primary = createBrowserWindow(AppConfig::adviserOrigin(), std::nullopt, true, false, std::nullopt, true);
     showInNewGroup(primary);
 }
@@ -116,6 +128,202 @@ std::shared_ptr<BrowserWindowController> AppDelegate::browserWindowOpenPopup(Bro
                                                                             const WebViewConfiguration& configuration,
                                                                             PopupSize size) {
     return createBrowserWindow(std::nullopt, configuration, false, true, size, false);
+}
+
+void AppDelegate::setupMainMenu() {
+    addCommand("about", [this] { showAbout(); });
+    addCommand("hide", [this] { hideApplication(); });
+    addCommand("quit", [this] { application_->quit(); });
+    addCommand("new-tab", [this] { newTab(); });
+    addCommand("new-window", [this] { newWindow(); });
+    addCommand("close-tab", [this] { closeKeyWindow(); });
+    addCommand("print", [this] { printPage(); });
+    addCommand("open-downloads-folder", [this] { openDownloadsFolder(); });
+    const std::pair<const char*, EditingCommand> editing[] = {
+        {"undo", EditingCommand::undo},   {"redo", EditingCommand::redo},
+        {"cut", EditingCommand::cut},     {"copy", EditingCommand::copy},
+        {"paste", EditingCommand::paste}, {"paste-as-plain-text", EditingCommand::pasteAsPlainText},
+        {"select-all", EditingCommand::selectAll}};
+    for (const auto& [name, command] : editing) {
+        addCommand(name, [this, command = command] { editInFocusedWindow(command); });
+    }
+    addCommand("find", [this] { findOnPage(); });
+    addCommand("reload", [this] { reloadPage(); });
+    addCommand("hard-reload", [this] { hardReloadPage(); });
+    addCommand("go-back", [this] { goBack(); });
+    addCommand("go-forward", [this] { goForward(); });
+    addCommand("actual-size", [this] { resetZoom(); });
+    addCommand("zoom-in", [this] { zoomIn(); });
+    addCommand("zoom-out", [this] { zoomOut(); });
+    addCommand("toggle-toolbar", [this] { toggleToolbar(); });
+    addCommand("toggle-full-screen", [this] { withFocusedWindow(StandardCommands::toggleFullScreen); });
+    addCommand("minimize", [this] { withFocusedWindow([](Gtk::Window& window) { window.minimize(); }); });
+    addCommand("zoom-window", [this] { withFocusedWindow(StandardCommands::toggleMaximized); });
+    addCommand("show-previous-tab", [this] {
+        withActiveWindow([](BrowserWindowController& window) {
+            if (window.tabGroup()) window.tabGroup()->selectPreviousPage();
+        });
+    });
+    addCommand("show-next-tab", [this] {
+        withActiveWindow([](BrowserWindowController& window) {
+            if (window.tabGroup()) window.tabGroup()->selectNextPage();
+        });
+    });
+    addCommand("merge-all-windows", [this] { mergeAllWindows(); });
+    addCommand("bring-all-to-front", [this] { bringAllToFront(); });
+    addCommand("copy-link", [this] { copyCurrentLink(); });
+    addCommand("open-in-browser", [this] { openInBrowser(); });
+    addCommand("clear-website-cache", [this] { clearWebsiteCache(); });
+    MainMenu::install(*application_);
+}
+
+void AppDelegate::addCommand(const char* name, std::function<void()> command) {
+    application_->add_action(name, std::move(command));
+}
+
+void AppDelegate::withActiveWindow(const std::function<void(BrowserWindowController&)>& command) {
+    if (auto window = activeBrowserWindow()) command(*window);
+}
+
+void AppDelegate::withFocusedWindow(const std::function<void(Gtk::Window&)>& command) {
+    if (Gtk::Window* window = application_->get_active_window()) command(*window);
+}
+
+void AppDelegate::showAbout() {
+    const std::string appName(AppConfig::appName);
+    if (!aboutDialog_) {
+        aboutDialog_ = std::make_unique<Gtk::AboutDialog>();
+        aboutDialog_->set_program_name(appName);
+        aboutDialog_->set_version(AppConfig::version() + " (" + AppConfig::buildNumber() + ")");
+        aboutDialog_->set_comments("Native Linux app for " + appName + " Advisers.\nConnected to " +
+                                   std::string(AppConfig::adviserHost()));
+        aboutDialog_->set_logo(BrandResources::logoImage(BrandResources::isDarkAppearance()));
+        aboutDialog_->set_hide_on_close(true);
+    }
+    if (Gtk::Window* parent = application_->get_active_window(); parent && parent != aboutDialog_.get()) {
+        aboutDialog_->set_transient_for(*parent);
+    }
+    aboutDialog_->present();
+}
+
+void AppDelegate::newTab() {
+    auto active = activeBrowserWindow();
+    if (!active) {
+        newWindow();
+        return;
+    }
+    browserWindowOpenNewTab(*active, active->currentURL().value_or(AppConfig::adviserOrigin()), std::nullopt);
+}
+
+void AppDelegate::newWindow() {
+    auto active = activeBrowserWindow();
+    const Url url = active ? active->currentURL().value_or(AppConfig::adviserOrigin()) : AppConfig::adviserOrigin();
+    showInNewGroup(createBrowserWindow(url, std::nullopt, windowControllers_.empty(), false, std::nullopt, false));
+}
+
+void AppDelegate::reloadPage() {
+    withActiveWindow([](BrowserWindowController& window) { window.reloadPage(false); });
+}
+
+void AppDelegate::hardReloadPage() {
+    withActiveWindow([](BrowserWindowController& window) { window.reloadPage(true); });
+}
+
+void AppDelegate::goBack() {
+    withActiveWindow([](BrowserWindowController& window) { window.goBack(); });
+}
+
+void AppDelegate::goForward() {
+    withActiveWindow([](BrowserWindowController& window) { window.goForward(); });
+}
+
+void AppDelegate::zoomIn() {
+    withActiveWindow([](BrowserWindowController& window) { window.zoomIn(); });
+}
+
+void AppDelegate::zoomOut() {
+    withActiveWindow([](BrowserWindowController& window) { window.zoomOut(); });
+}
+
+void AppDelegate::resetZoom() {
+    withActiveWindow([](BrowserWindowController& window) { window.resetZoom(); });
+}
+
+void AppDelegate::toggleToolbar() {
+    const bool shown = !settings_.showToolbar();
+    settings_.setShowToolbar(shown);
+    for (const auto& window : windowControllers_) window->setToolbarVisible(shown);
+}
+
+void AppDelegate::findOnPage() {
+    withActiveWindow([](BrowserWindowController& window) { window.showFindBar(); });
+}
+
+void AppDelegate::printPage() {
+    withActiveWindow([](BrowserWindowController& window) { window.printCurrentPage(); });
+}
+
+void AppDelegate::copyCurrentLink() {
+    withActiveWindow([](BrowserWindowController& window) { window.copyCurrentURL(); });
+}
+
+void AppDelegate::openInBrowser() {
+    withActiveWindow([](BrowserWindowController& window) { window.openCurrentURLInBrowser(); });
+}
+
+void AppDelegate::openDownloadsFolder() {
+    const auto folder = downloadsDirectory();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    try {
+        Gio::AppInfo::launch_default_for_uri(Gio::File::create_for_path(folder.string())->get_uri());
+    } catch (const Glib::Error&) {
+        // No file manager to show it in.
+    }
+}
+
+void AppDelegate::clearWebsiteCache() {
+    WebEngineView::clearWebsiteCaches(WebViewConfiguration::makeDefault(), [weakSelf = weak_from_this()] {
+        if (auto self = weakSelf.lock()) {
+            self->withActiveWindow([](BrowserWindowController& window) { window.reloadPage(true); });
+        }
+    });
+}
+
+void AppDelegate::editInFocusedWindow(EditingCommand command) {
+    Gtk::Window* window = application_->get_active_window();
+    if (!window) return;
+    auto active = activeBrowserWindow();
+    WebEngineView* page = active && active->window() == window ? &active->webView() : nullptr;
+    StandardCommands::edit(*window, page, command);
+}
+
+void AppDelegate::closeKeyWindow() {
+    auto active = activeBrowserWindow();
+    if (active && active->isKey()) {
+        active->close();
+    } else if (Gtk::Window* window = application_->get_active_window()) {
+        window->close();
+    }
+}
+
+void AppDelegate::hideApplication() {
+    for (Gtk::Window* window : application_->get_windows()) window->minimize();
+}
+
+// Every tab joins the active window's group, in the order the windows were opened.
+void AppDelegate::mergeAllWindows() {
+    auto active = activeBrowserWindow();
+    TabGroupWindow* target = active ? active->tabGroup() : nullptr;
+    if (!target) return;
+    for (const auto& window : windowControllers_) window->moveToGroup(*target);
+    forgetEmptyGroups();
+}
+
+void AppDelegate::bringAllToFront() {
+    for (Gtk::Window* window : application_->get_windows()) {
+        if (window->get_visible()) window->present();
+    }
 }
 
 }  // namespace quendra

@@ -2,6 +2,7 @@
 
 #include <gtkmm.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -39,7 +40,37 @@ public:
                                                                     const WebViewConfiguration& configuration,
                                                                     PopupSize size) override;
 
+    // Menu commands; those that need a window act on the active one and do nothing
+    // without it.
+    void showAbout();
+    void newTab();
+    void newWindow();
+    void reloadPage();
+    void hardReloadPage();
+    void goBack();
+    void goForward();
+    void zoomIn();
+    void zoomOut();
+    void resetZoom();
+    void toggleToolbar();
+    void findOnPage();
+    void printPage();
+    void copyCurrentLink();
+    void openInBrowser();
+    void openDownloadsFolder();
+    void clearWebsiteCache();
+
 private:
+    void setupMainMenu();
+    void addCommand(const char* name, std::function<void()> command);
+    // Runs `command` on the active window, if there is one.
+    void withActiveWindow(const std::function<void(BrowserWindowController&)>& command);
+    void withFocusedWindow(const std::function<void(Gtk::Window&)>& command);
+    void editInFocusedWindow(EditingCommand command);
+    void closeKeyWindow();
+    void hideApplication();
+    void mergeAllWindows();
+    void bringAllToFront();
     void applicationDidFinishLaunching();
     void applicationShouldHandleReopen();
     // Shows the controller as the first tab of a new tab-group window.
@@ -51,6 +82,7 @@ private:
     AppSettings settings_;
     std::vector<std::shared_ptr<BrowserWindowController>> windowControllers_;
     std::vector<std::unique_ptr<TabGroupWindow>> tabGroups_;
+    std::unique_ptr<Gtk::AboutDialog> aboutDialog_;
     bool hasLaunched_ = false;
 };
 

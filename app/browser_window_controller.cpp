@@ -133,6 +133,13 @@ void BrowserWindowController::attachToGroup(TabGroupWindow& group, BrowserWindow
     updateTitle();
 }
 
+void BrowserWindowController::moveToGroup(TabGroupWindow& group) {
+    if (!group_ || group_ == &group) return;
+    group_->transferPage(root_, group);
+    group_ = &group;
+    updateTitle();
+}
+
 void BrowserWindowController::presentPopup(Gtk::Application& application) {
     popupWindow_ = std::make_unique<Gtk::Window>();
     application.add_window(*popupWindow_);

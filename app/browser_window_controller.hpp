@@ -49,6 +49,8 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     // The platform window showing this controller, if it has one.
     Gtk::Window* window() const;
     TabGroupWindow* tabGroup() const { return group_; }
+    // Moves this tab into another group's window.
+    void moveToGroup(TabGroupWindow& group);
     // Shows and focuses the window, selecting this tab.
     void present();
     void close();

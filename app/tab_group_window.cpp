@@ -72,6 +72,16 @@ bool TabGroupWindow::isSelected(Gtk::Widget& content) const {
     return selected && adw_tab_page_get_child(selected) == content.gobj();
 }
 
+void TabGroupWindow::selectPreviousPage() { adw_tab_view_select_previous_page(tabView_); }
+void TabGroupWindow::selectNextPage() { adw_tab_view_select_next_page(tabView_); }
+
+void TabGroupWindow::transferPage(Gtk::Widget& content, TabGroupWindow& destination) {
+    AdwTabPage* page = adw_tab_view_get_page(tabView_, content.gobj());
+    if (!page || &destination == this) return;
+    adw_tab_view_transfer_page(tabView_, page, destination.tabView_, destination.pageCount());
+    if (pageCount() == 0) hide();
+}
+
 int TabGroupWindow::pageCount() const { return adw_tab_view_get_n_pages(tabView_); }
 
 // Only a real close tells the owner; a tab moved to another group is not closed.

@@ -312,13 +312,36 @@ void WebEngineView::print(Gtk::Window* parent) {
     g_object_unref(operation);
 }
 
+void WebEngineView::executeEditingCommand(EditingCommand command) {
+    static constexpr const char* names[] = {
+        WEBKIT_EDITING_COMMAND_UNDO,  WEBKIT_EDITING_COMMAND_REDO,
+        WEBKIT_EDITING_COMMAND_CUT,   WEBKIT_EDITING_COMMAND_COPY,
+        WEBKIT_EDITING_COMMAND_PASTE, WEBKIT_EDITING_COMMAND_PASTE_AS_PLAIN_TEXT,
+        WEBKIT_EDITING_COMMAND_SELECT_ALL};
+    webkit_web_view_execute_editing_command(webView_, names[static_cast<int>(command)]);
+}
+
 void WebEngineView::clearWebsiteData(const WebViewConfiguration& configuration, GTimeSpan timespan,
                                      std::function<void()> completion) {
+    clearData(configuration, WEBKIT_WEBSITE_DATA_ALL, timespan, std::move(completion));
+}
+
+void WebEngineView::clearWebsiteCaches(const WebViewConfiguration& configuration,
+                                       std::function<void()> completion) {
+    const auto caches = static_cast<WebKitWebsiteDataTypes>(
+        WEBKIT_WEBSITE_DATA_MEMORY_CACHE | WEBKIT_WEBSITE_DATA_DISK_CACHE |
+        WEBKIT_WEBSITE_DATA_DOM_CACHE | WEBKIT_WEBSITE_DATA_OFFLINE_APPLICATION_CACHE);
+    clearData(configuration, caches, 0, std::move(completion));
+}
+
+void WebEngineView::clearData(const WebViewConfiguration& configuration,
+                              WebKitWebsiteDataTypes types, GTimeSpan timespan,
+                              std::function<void()> completion) {
     WebKitWebsiteDataManager* manager =
         webkit_network_session_get_website_data_manager(configuration.networkSession());
     auto* pending = new std::function<void()>(std::move(completion));
     webkit_website_data_manager_clear(
-        manager, WEBKIT_WEBSITE_DATA_ALL, timespan, nullptr,
+        manager, types, timespan, nullptr,
         +[](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<std::function<void()>> done(static_cast<std::function<void()>*>(data));
             webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result,
