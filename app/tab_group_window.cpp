@@ -11,6 +11,7 @@ TabGroupWindow::TabGroupWindow(const Glib::RefPtr<Gtk::Application>& application
     set_title(Glib::ustring(AppConfig::appName.data(), AppConfig::appName.size()));
     set_default_size(1440, 900);
     set_size_request(980, 640);
+    set_show_menubar(true);
 
     adw_tab_bar_set_view(tabBar_, tabView_);
     adw_tab_bar_set_autohide(tabBar_, TRUE);
