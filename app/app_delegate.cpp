@@ -9,6 +9,7 @@
 #include "app/main_menu.hpp"
 #include "app/standard_commands.hpp"
 #include "core/app_config.hpp"
+#include "platform/gio_reachability_source.hpp"
 #include "platform/json_file_store.hpp"
 
 namespace quendra {
@@ -24,7 +25,8 @@ std::filesystem::path downloadsDirectory() {
 AppDelegate::AppDelegate()
     : application_(Gtk::Application::create(std::string(AppConfig::bundleIdentifier()))),
       preferences_(JsonFileStore::standard()),
-      settings_(*preferences_) {}
+      settings_(*preferences_),
+      networkMonitor_(std::make_unique<GioReachabilitySource>()) {}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -50,6 +52,7 @@ int AppDelegate::run(int argc, char* argv[]) {
 
 void AppDelegate::applicationDidFinishLaunching() {
     setupMainMenu();
+    setupNetworkMonitor();
     auto primary = createBrowserWindow(AppConfig::adviserOrigin(), std::nullopt, true, false, std::nullopt, true);
     showInNewGroup(primary);
 }
@@ -128,6 +131,19 @@ std::shared_ptr<BrowserWindowController> AppDelegate::browserWindowOpenPopup(Bro
                                                                             const WebViewConfiguration& configuration,
                                                                             PopupSize size) {
     return createBrowserWindow(std::nullopt, configuration, false, true, size, false);
+}
+
+// Windows show the offline screen themselves when a load fails; the network coming back
+// retries exactly those.
+void AppDelegate::setupNetworkMonitor() {
+    networkMonitor_.onStatusChange = [weakSelf = weak_from_this()](bool online) {
+        auto self = weakSelf.lock();
+        if (!self || !online) return;
+        for (const auto& window : self->windowControllers_) {
+            if (window->isShowingOfflineView()) window->retryLoad();
+        }
+    };
+    networkMonitor_.start();
 }
 
 void AppDelegate::setupMainMenu() {

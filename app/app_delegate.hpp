@@ -12,6 +12,7 @@
 #include "app/tab_group_window.hpp"
 #include "core/app_settings.hpp"
 #include "core/key_value_store.hpp"
+#include "core/network_monitor.hpp"
 
 namespace quendra {
 
@@ -71,6 +72,7 @@ private:
     void hideApplication();
     void mergeAllWindows();
     void bringAllToFront();
+    void setupNetworkMonitor();
     void applicationDidFinishLaunching();
     void applicationShouldHandleReopen();
     // Shows the controller as the first tab of a new tab-group window.
@@ -80,6 +82,7 @@ private:
     Glib::RefPtr<Gtk::Application> application_;
     std::shared_ptr<KeyValueStore> preferences_;
     AppSettings settings_;
+    NetworkMonitor networkMonitor_;
     std::vector<std::shared_ptr<BrowserWindowController>> windowControllers_;
     std::vector<std::unique_ptr<TabGroupWindow>> tabGroups_;
     std::unique_ptr<Gtk::AboutDialog> aboutDialog_;

@@ -1,14 +1,15 @@
 #pragma once
 
-// GTK for tests that build real widgets: one initialisation per process and a way to
-// let the main context run until something has happened.
+// GTK for tests that build real widgets: one initialisation per process, and finding
+// widgets in what a view built.
 
 #include <adwaita.h>
 #include <gtkmm.h>
 #include <gtkmm/init.h>
 
-#include <chrono>
 #include <functional>
+
+#include "tests/support/main_context.hpp"
 
 namespace quendra::test {
 
@@ -20,23 +21,6 @@ inline void ensureGtk() {
         return true;
     }();
     (void)initialised;
-}
-
-// Dispatches pending main-context work without blocking.
-inline void drainMainContext() {
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-}
-
-// Runs the main context until `done` holds or `limit` has passed, and answers `done`.
-// The limit only stops a broken test from hanging; no test asserts on time.
-inline bool runMainContextUntil(const std::function<bool()>& done,
-                                std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done() && std::chrono::steady_clock::now() < end) {
-        if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(2000);
-    }
-    return done();
 }
 
 // The first widget of type T under `root` (itself included) that `matches`.
