@@ -26,9 +26,15 @@ AppDelegate::AppDelegate()
     : application_(Gtk::Application::create(std::string(AppConfig::bundleIdentifier()))),
       preferences_(JsonFileStore::standard()),
       settings_(*preferences_),
+      credentialStore_(AppConfig::keychainService()),
       networkMonitor_(std::make_unique<GioReachabilitySource>()) {}
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() { activityCheck_.disconnect(); }
+
+SessionLockCoordinator& AppDelegate::lockCoordinator() {
+    if (!lockCoordinator_) lockCoordinator_ = std::make_unique<SessionLockCoordinator>(settings_, credentialStore_);
+    return *lockCoordinator_;
+}
 
 int AppDelegate::run(int argc, char* argv[]) {
     application_->signal_startup().connect([] {
@@ -36,6 +42,7 @@ int AppDelegate::run(int argc, char* argv[]) {
         BrandResources::registerBundledFonts();
         BrandResources::installStyleSheet();
     });
+    watchWindowActivity();
     // A second launch reaches the running instance as another activation.
     application_->signal_activate().connect([this] {
         if (hasLaunched_) {
@@ -52,21 +59,80 @@ int AppDelegate::run(int argc, char* argv[]) {
 
 void AppDelegate::applicationDidFinishLaunching() {
     setupMainMenu();
+    setupSessionEvents();
     setupNetworkMonitor();
+    const LockResponse launchLock = LockLifecycle::appDidLaunch(lockCoordinator());
     auto primary = createBrowserWindow(AppConfig::adviserOrigin(), std::nullopt, true, false, std::nullopt, true);
     showInNewGroup(primary);
+    if (!launchLock.applyLock) return;
+    if (onApplyLockState) onApplyLockState(false);
+    // The prompt follows once the locked window is on screen.
+    Glib::signal_timeout().connect_once(
+        [weakSelf = weak_from_this()] {
+            auto self = weakSelf.lock();
+            if (self && self->onPromptUnlock) self->onPromptUnlock();
+        },
+        350);
+}
+
+void AppDelegate::carryOut(const LockResponse& response) {
+    if (response.applyLock && onApplyLockState) onApplyLockState(response.animated);
+    if (response.promptUnlock && onPromptUnlock) onPromptUnlock();
+}
+
+void AppDelegate::setupSessionEvents() {
+    sessionEvents_.onSleepOrLock = [this] { handleSystemSleepOrLock(); };
+    sessionEvents_.onWake = [this] { handleSystemWake(); };
+    sessionEvents_.start();
+}
+
+void AppDelegate::handleSystemSleepOrLock() { carryOut(LockLifecycle::systemWillSleepOrLock(lockCoordinator())); }
+
+void AppDelegate::handleSystemWake() { carryOut(LockLifecycle::systemDidWake(lockCoordinator(), isActive_)); }
+
+// The app is active while one of its windows has the focus. Focus passing from one of its
+// windows to another leaves none active for a moment, so the state is read once focus
+// has settled.
+void AppDelegate::watchWindowActivity() {
+    application_->signal_window_added().connect([this](Gtk::Window* window) {
+        window->property_is_active().signal_changed().connect([this] {
+            activityCheck_.disconnect();
+            activityCheck_ = Glib::signal_timeout().connect(
+                [this] {
+                    updateActivity();
+                    return false;
+                },
+                150);
+        });
+    });
+}
+
+void AppDelegate::updateActivity() {
+    const auto windows = application_->get_windows();
+    const bool active = std::any_of(windows.begin(), windows.end(), [](Gtk::Window* w) { return w->is_active(); });
+    if (active == isActive_) return;
+    isActive_ = active;
+    active ? applicationDidBecomeActive() : applicationDidResignActive();
+}
+
+void AppDelegate::applicationDidBecomeActive() {
+    carryOut(LockLifecycle::appDidBecomeActive(lockCoordinator(), std::chrono::system_clock::now()));
+}
+
+void AppDelegate::applicationDidResignActive() {
+    LockLifecycle::appDidResignActive(lockCoordinator(), std::chrono::system_clock::now());
 }
 
 void AppDelegate::applicationShouldHandleReopen() {
     const bool anyVisible = std::any_of(windowControllers_.begin(), windowControllers_.end(), [](const auto& c) {
         return c->window() && c->window()->is_visible();
     });
-    if (anyVisible) return;
-    if (windowControllers_.empty()) {
+    if (!anyVisible && windowControllers_.empty()) {
         showInNewGroup(createBrowserWindow(AppConfig::adviserOrigin(), std::nullopt, true, false, std::nullopt, false));
-    } else {
+    } else if (!anyVisible) {
         windowControllers_.front()->present();
     }
+    carryOut(LockLifecycle::appReopened(lockCoordinator(), std::chrono::system_clock::now()));
 }
 
 std::shared_ptr<BrowserWindowController> AppDelegate::createBrowserWindow(
