@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/accessible_label.hpp"
+#include "app/icon_names.hpp"
 #include "app/splash_overlay_view.hpp"
 #include "app/tab_group_window.hpp"
 #include "core/app_config.hpp"
@@ -17,6 +19,11 @@ Glib::ustring trimmed(std::string value) {
     value.erase(value.begin(), std::find_if_not(value.begin(), value.end(), isSpace));
     value.erase(std::find_if_not(value.rbegin(), value.rend(), isSpace).base(), value.end());
     return value;
+}
+
+void setToolbarIcon(Gtk::Button& button, const char* symbolName, const char* description) {
+    button.set_icon_name(IconNames::themeIconName(symbolName).value_or(""));
+    setAccessibleLabel(button, description);
 }
 
 }  // namespace
@@ -41,13 +48,19 @@ BrowserWindowController::~BrowserWindowController() { splashSafetyTimer_.disconn
 void BrowserWindowController::setupToolbar() {
     if (isPopupWindow_) return;
     toolbar_.add_css_class("toolbar");
-    backButton_.set_icon_name("go-previous-symbolic");
+    toolbar_.set_name("QuendraMainToolbar");
+    setToolbarIcon(backButton_, "chevron.left", "Back");
     backButton_.set_tooltip_text("Navigate Back or Forward");
     backButton_.signal_clicked().connect([this] { goBack(); });
-    forwardButton_.set_icon_name("go-next-symbolic");
+    setToolbarIcon(forwardButton_, "chevron.right", "Forward");
     forwardButton_.set_tooltip_text("Navigate Back or Forward");
     forwardButton_.signal_clicked().connect([this] { goForward(); });
-    reloadButton_.set_icon_name("view-refresh-symbolic");
+    navSegment_.add_css_class("linked");
+    navSegment_.set_name("qd.toolbar.nav");
+    navSegment_.append(backButton_);
+    navSegment_.append(forwardButton_);
+    reloadButton_.set_name("qd.toolbar.reload");
+    setToolbarIcon(reloadButton_, "arrow.clockwise", "Reload");
     reloadButton_.set_tooltip_text("Reload Page (Ctrl+R)");
     reloadButton_.signal_clicked().connect([this] {
         if (webView_->isLoading()) {
@@ -56,8 +69,7 @@ void BrowserWindowController::setupToolbar() {
             reloadPage(false);
         }
     });
-    toolbar_.append(backButton_);
-    toolbar_.append(forwardButton_);
+    toolbar_.append(navSegment_);
     toolbar_.append(reloadButton_);
     toolbar_.set_visible(settings_.showToolbar());
     root_.append(toolbar_);
@@ -256,7 +268,11 @@ void BrowserWindowController::updateNavigationButtons() {
 
 void BrowserWindowController::updateLoadingState() {
     const bool loading = webView_->isLoading();
-    reloadButton_.set_icon_name(loading ? "process-stop-symbolic" : "view-refresh-symbolic");
+    if (loading) {
+        setToolbarIcon(reloadButton_, "xmark", "Stop");
+    } else {
+        setToolbarIcon(reloadButton_, "arrow.clockwise", "Reload");
+    }
     if (!loading) progressBar_.set_opacity(0);
     updateNavigationButtons();
 }

@@ -110,6 +110,7 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
 
     Gtk::Box root_{Gtk::Orientation::VERTICAL};
     Gtk::Box toolbar_{Gtk::Orientation::HORIZONTAL, 6};
+    Gtk::Box navSegment_{Gtk::Orientation::HORIZONTAL, 0};
     Gtk::Button backButton_;
     Gtk::Button forwardButton_;
     Gtk::Button reloadButton_;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "app/offline_overlay_view.hpp"
 #include "app/qd_pill_button.hpp"
 #include "tests/support/gtk_test_environment.hpp"
 
@@ -59,6 +60,22 @@ TEST_F(BrandResourcesTest, PillButtonsRecolourWhenTheStyleManagerSwitches) {
 
     setScheme(ADW_COLOR_SCHEME_FORCE_LIGHT);
     EXPECT_TRUE(sameColor(textColor(danger), BrandResources::errorText(false)));
+}
+
+TEST_F(BrandResourcesTest, OfflineScreenShowingRecoloursAtOnce) {
+    Gtk::Window window;
+    OfflineOverlayView offline;
+    window.set_child(offline);
+    window.present();
+    auto* title = test::findDescendant<Gtk::Label>(offline, [](Gtk::Label& label) {
+        return label.get_text() == OfflineOverlayView::titleText;
+    });
+    ASSERT_NE(title, nullptr);
+
+    setScheme(ADW_COLOR_SCHEME_FORCE_LIGHT);
+    EXPECT_TRUE(sameColor(textColor(*title), Gdk::RGBA("#1C1C1C")));
+    setScheme(ADW_COLOR_SCHEME_FORCE_DARK);
+    EXPECT_TRUE(sameColor(textColor(*title), Gdk::RGBA("#DEDDDB")));
 }
 
 TEST_F(BrandResourcesTest, PaletteWritesAlphaWithAPointWhateverTheLocale) {

@@ -41,7 +41,9 @@ class BrowserWindowOverlaysTest : public ::testing::Test {
     bool isLoading() const { return controller_->webView().isLoading(); }
     std::string title() const { return controller_->webView().title(); }
     // The engine's own view, for what only a test asks of it.
-    WebKitWebView* engineView() const { return WEBKIT_WEB_VIEW(controller_->webView().widget().gobj()); }
+    WebKitWebView* engineView() const {
+        return WEBKIT_WEB_VIEW(controller_->webView().widget().gobj());
+    }
     bool pageShown() const { return !isLoading() && title() == test::TestPageServer::pageTitle; }
     SplashOverlayView* splashInTree() {
         return test::findDescendant<SplashOverlayView>(controller_->rootWidget());
