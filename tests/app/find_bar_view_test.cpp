@@ -10,16 +10,14 @@
 #include <vector>
 
 #include "app/brand_resources.hpp"
+#include "tests/support/command_line.hpp"
 #include "tests/support/gtk_test_environment.hpp"
 
 namespace quendra {
 namespace {
 
 bool xdotool(const std::string& arguments) {
-    const std::string command = "xdotool " + arguments;
-    int status = -1;
-    return g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr) &&
-           g_spawn_check_wait_status(status, nullptr);
+    return test::runCommandLine("xdotool " + arguments);
 }
 
 class FindBarViewTest : public ::testing::Test {

@@ -10,16 +10,14 @@
 #include <vector>
 
 #include "core/network_monitor.hpp"
+#include "tests/support/command_line.hpp"
 #include "tests/support/main_context.hpp"
 
 namespace quendra {
 namespace {
 
 bool runIp(const std::string& arguments) {
-    const std::string command = "ip " + arguments;
-    int status = -1;
-    return g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr) &&
-           g_spawn_check_wait_status(status, nullptr);
+    return test::runCommandLine("ip " + arguments);
 }
 
 TEST(GioReachabilitySourceTest, MonitorFollowsTheDefaultRouteOfThisNetwork) {
