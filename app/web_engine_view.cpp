@@ -195,27 +195,32 @@ std::optional<Url> WebEngineView::url() const {
 }
 
 void WebEngineView::addUserScript(const std::string& source, UserScriptInjectionTime time,
-                                  bool mainFrameOnly) {
-    WebKitUserScript* script = webkit_user_script_new(
-        source.c_str(),
-        mainFrameOnly ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME
-                      : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-        time == UserScriptInjectionTime::documentStart ? WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START
-                                                       : WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END,
-        nullptr, nullptr);
+                                  bool mainFrameOnly, const std::string& world) {
+    const auto frames = mainFrameOnly ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME
+                                      : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES;
+    const auto when = time == UserScriptInjectionTime::documentStart
+                          ? WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START
+                          : WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END;
+    WebKitUserScript* script =
+        world.empty()
+            ? webkit_user_script_new(source.c_str(), frames, when, nullptr, nullptr)
+            : webkit_user_script_new_for_world(source.c_str(), frames, when, world.c_str(),
+                                               nullptr, nullptr);
     webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(webView_),
                                            script);
     webkit_user_script_unref(script);
 }
 
 void WebEngineView::addScriptMessageHandler(const std::string& name,
-                                            std::function<void(const ScriptMessage&)> handler) {
+                                            std::function<void(const ScriptMessage&)> handler,
+                                            const std::string& world) {
     removeScriptMessageHandler(name);
     WebKitUserContentManager* contentManager = webkit_web_view_get_user_content_manager(webView_);
-    webkit_user_content_manager_register_script_message_handler(contentManager, name.c_str(),
-                                                                nullptr);
+    webkit_user_content_manager_register_script_message_handler(
+        contentManager, name.c_str(), world.empty() ? nullptr : world.c_str());
     auto entry = std::make_unique<MessageHandler>();
     entry->name = name;
+    entry->world = world;
     entry->handler = std::move(handler);
     entry->owner = this;
     const std::string signal = "script-message-received::" + name;
@@ -229,8 +234,8 @@ void WebEngineView::removeScriptMessageHandler(const std::string& name) {
     std::erase_if(messageHandlers_, [&](const auto& entry) {
         if (entry->name != name) return false;
         g_signal_handler_disconnect(contentManager, entry->signalId);
-        webkit_user_content_manager_unregister_script_message_handler(contentManager, name.c_str(),
-                                                                      nullptr);
+        webkit_user_content_manager_unregister_script_message_handler(
+            contentManager, name.c_str(), entry->world.empty() ? nullptr : entry->world.c_str());
         return true;
     });
 }

@@ -136,9 +136,13 @@ class WebEngineView {
     std::optional<Url> url() const;
 
     // Page scripts.
-    void addUserScript(const std::string& source, UserScriptInjectionTime time, bool mainFrameOnly);
+    // `world` empty: the page's own script world; otherwise a named world the page's
+    // scripts cannot see.
+    void addUserScript(const std::string& source, UserScriptInjectionTime time, bool mainFrameOnly,
+                       const std::string& world = {});
     void addScriptMessageHandler(const std::string& name,
-                                 std::function<void(const ScriptMessage&)> handler);
+                                 std::function<void(const ScriptMessage&)> handler,
+                                 const std::string& world = {});
     void removeScriptMessageHandler(const std::string& name);
     void evaluateJavaScript(const std::string& script,
                             std::function<void(ScriptResult)> completion);
@@ -218,6 +222,7 @@ class WebEngineView {
     bool currentLoadFailed_ = false;
     struct MessageHandler {
         std::string name;
+        std::string world;
         std::function<void(const ScriptMessage&)> handler;
         gulong signalId = 0;
         WebEngineView* owner = nullptr;
