@@ -33,6 +33,7 @@ WebViewDelegate::WebViewDelegate(WebEngineView& view, AppSettings& settings, boo
     };
     view_.onCommitted = [this] {
         if (onOfflineScreenChanged) onOfflineScreenChanged(false);
+        if (onCommitted) onCommitted();
     };
     view_.onFinished = [this] {
         hasCompletedInitialLoad_ = true;

@@ -31,6 +31,8 @@ class WebViewDelegate {
     std::function<bool(const Url& url, std::shared_ptr<WebEngineView> view)> onOpenNewTab;
     std::function<bool(std::shared_ptr<WebEngineView> view, PopupSize size)> onOpenPopup;
     std::function<void()> onCloseRequested;
+    // A page began to show in the view.
+    std::function<void()> onCommitted;
     std::function<void(bool visible)> onOfflineScreenChanged;
     std::function<void()> onDismissSplash;
     std::function<void(const std::shared_ptr<WebEngineDownload>&)> onDownloadStarted;
