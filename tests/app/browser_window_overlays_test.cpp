@@ -25,7 +25,7 @@ class BrowserWindowOverlaysTest : public ::testing::Test {
 
     BrowserWindowController& open(const std::string& path, bool showSplash) {
         BrowserWindowController::Options options{Url::parse(server_.url(path)),
-                                                 WebViewConfiguration::makeDefault(),
+                                                 nullptr,
                                                  true,
                                                  false,
                                                  std::nullopt,
