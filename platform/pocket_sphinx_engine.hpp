@@ -42,9 +42,6 @@ class PocketSphinxEngine : public SpeechEngine {
     void resume() override;
     void stop() override;
 
-    // Audio the speaker's queue had no room for, since the engine was made.
-    std::size_t droppedSamples(MeetingSpeaker speaker) const;
-
   protected:
     PocketSphinxEngine(SpeechChannelWorker::Segmentation segmentation, Options options);
 
@@ -71,11 +68,11 @@ class PocketSphinxEngine : public SpeechEngine {
         SpeechAudioResampler resampler;
         // Main thread: the stretch of listening whose results count.
         std::optional<Token> token;
+        std::size_t droppedReported = 0;
         std::unique_ptr<SpeechChannelWorker> worker;
     };
 
     Channel& channel(MeetingSpeaker speaker);
-    const Channel& channel(MeetingSpeaker speaker) const;
     SpeechChannelWorker::Events eventsFor(MeetingSpeaker speaker);
     // Runs `deliver` on the main thread if the engine still exists and `token` is still
     // the speaker's current stretch.
