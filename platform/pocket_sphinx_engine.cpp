@@ -169,8 +169,10 @@ SpeechChannelWorker::Events PocketSphinxEngine::eventsFor(MeetingSpeaker speaker
     events.onFinal = [this, speaker](Token token, const std::string& text) {
         postResult(speaker, token, [this, speaker, text] { finalReceived(speaker, text); });
     };
-    events.onError = [this, speaker](Token token, const std::string& message) {
-        postResult(speaker, token, [this, speaker, message] { errorReceived(speaker, message); });
+    events.onError = [this, speaker](Token token, SpeechChannelWorker::Failure failure,
+                                     const std::string& message) {
+        postResult(speaker, token,
+                   [this, speaker, failure, message] { errorReceived(speaker, failure, message); });
     };
     return events;
 }

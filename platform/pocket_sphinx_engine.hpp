@@ -56,7 +56,8 @@ class PocketSphinxEngine : public SpeechEngine {
     virtual void taskBegun(MeetingSpeaker) {}
     virtual void partialReceived(MeetingSpeaker speaker, const std::string& text) = 0;
     virtual void finalReceived(MeetingSpeaker speaker, const std::string& text) = 0;
-    virtual void errorReceived(MeetingSpeaker speaker, const std::string& message) = 0;
+    virtual void errorReceived(MeetingSpeaker speaker, SpeechChannelWorker::Failure failure,
+                               const std::string& message) = 0;
     // Pause or stop: what the speaker has said so far becomes final now.
     virtual void commitInProgress(MeetingSpeaker speaker) = 0;
 

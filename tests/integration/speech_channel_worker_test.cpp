@@ -11,7 +11,7 @@ SpeechChannelWorker::Events ignoringEvents() {
     return {[](SpeechChannelToken) { return true; }, [](SpeechChannelToken) {},
             [](SpeechChannelToken, const std::string&) {},
             [](SpeechChannelToken, const std::string&) {},
-            [](SpeechChannelToken, const std::string&) {}};
+            [](SpeechChannelToken, SpeechChannelWorker::Failure, const std::string&) {}};
 }
 
 TEST(SpeechChannelWorkerTest, AudioBeyondTheQueuesTwentySecondsIsDroppedNotHoarded) {
