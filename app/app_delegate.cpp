@@ -6,11 +6,16 @@
 #include <filesystem>
 
 #include "app/brand_resources.hpp"
+#include "app/desktop_launcher.hpp"
 #include "app/main_menu.hpp"
 #include "app/standard_commands.hpp"
 #include "core/app_config.hpp"
+#include "core/build_config.hpp"
+#include "platform/app_bundle.hpp"
+#include "platform/bundle_updater.hpp"
 #include "platform/gio_reachability_source.hpp"
 #include "platform/json_file_store.hpp"
+#include "platform/update_manifest_fetcher.hpp"
 
 namespace quendra {
 namespace {
@@ -64,6 +69,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     setupMainMenu();
     setupSessionEvents();
     setupNetworkMonitor();
+    setupUpdateManager();
     const LockResponse launchLock = LockLifecycle::appDidLaunch(lockCoordinator());
     auto primary =
         createBrowserWindow(AppConfig::adviserOrigin(), nullptr, true, false, std::nullopt, true);
@@ -125,6 +131,7 @@ void AppDelegate::updateActivity() {
 }
 
 void AppDelegate::applicationDidBecomeActive() {
+    updateManager_->checkMandatoryManifest(false, std::chrono::system_clock::now());
     carryOut(
         LockLifecycle::appDidBecomeActive(lockCoordinator(), std::chrono::system_clock::now()));
 }
@@ -155,6 +162,7 @@ std::shared_ptr<BrowserWindowController> AppDelegate::createBrowserWindow(
     auto controller = std::make_shared<BrowserWindowController>(std::move(options), settings_);
     controller->setDelegate(weak_from_this());
     windowControllers_.push_back(controller);
+    if (activeMandatoryUpdate_) applyMandatoryUpdate(activeMandatoryUpdate_, *controller);
     return controller;
 }
 
@@ -216,6 +224,78 @@ std::shared_ptr<BrowserWindowController> AppDelegate::browserWindowOpenPopup(
     return controller;
 }
 
+void AppDelegate::setupUpdateManager() {
+    updateManager_ = std::make_shared<UpdateManager>(std::make_shared<UpdateManifestFetcher>());
+    updateManager_->isMeetingRecordingActive = [weakSelf = weak_from_this()] {
+        auto self = weakSelf.lock();
+        return self && self->isMeetingRecordingActive();
+    };
+    updateManager_->onMandatoryUpdateChanged =
+        [weakSelf = weak_from_this()](const std::optional<DesktopUpdateManifest>& manifest) {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            self->activeMandatoryUpdate_ = manifest;
+            for (const auto& window : self->windowControllers_) {
+                self->applyMandatoryUpdate(manifest, *window);
+            }
+        };
+    updateManager_->onOpenURL = [](const Url& url) { DesktopLauncher::openURI(url.text()); };
+    // Only a bundle of this app updates itself, and only with a key to check releases by.
+    const auto bundle = AppBundle::running();
+    if (bundle && !build_config::updatePublicKey.empty()) {
+        auto updater =
+            BundleUpdater::create({.bundle = *bundle,
+                                   .appcastURL = AppConfig::updateAppcastURL(),
+                                   .publicKey = std::string(build_config::updatePublicKey)},
+                                  updateManager_);
+        updater->onRelaunch = [weakSelf = weak_from_this()](const std::filesystem::path& launcher) {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            self->relaunchTarget_ = launcher;
+            self->application_->quit();
+        };
+        updater->start();
+        updateManager_->setUpdaterController(std::move(updater));
+    }
+    Glib::signal_timeout().connect_once(
+        [weakSelf = weak_from_this()] {
+            if (auto self = weakSelf.lock()) {
+                self->updateManager_->checkMandatoryManifest(true,
+                                                             std::chrono::system_clock::now());
+            }
+        },
+        static_cast<unsigned>(UpdateManager::firstCheckDelay.count()));
+}
+
+void AppDelegate::applyMandatoryUpdate(const std::optional<DesktopUpdateManifest>& manifest,
+                                       BrowserWindowController& window) {
+    std::weak_ptr<UpdateManager> manager = updateManager_;
+    window.setMandatoryUpdate(
+        manifest,
+        [weakSelf = weak_from_this()] {
+            if (auto self = weakSelf.lock()) self->requestUpdateNow();
+        },
+        [manager, manifest] {
+            if (auto strong = manager.lock()) strong->openManualDownload(manifest);
+        });
+}
+
+void AppDelegate::requestUpdateNow() {
+    if (updateManager_->updaterController()) {
+        if (auto window = activeBrowserWindow()) window->present();
+    }
+    updateManager_->requestUpdateNow();
+}
+
+void AppDelegate::checkForUpdates() {
+    requestUpdateNow();
+    updateManager_->checkMandatoryManifest(true, std::chrono::system_clock::now());
+}
+
+void AppDelegate::meetingRecorderStateDidChange() {
+    if (!isMeetingRecordingActive()) updateManager_->notifyMeetingRecordingEnded();
+}
+
 // Windows show the offline screen themselves when a load fails; the network coming back
 // retries exactly those.
 void AppDelegate::setupNetworkMonitor() {
@@ -231,6 +311,7 @@ void AppDelegate::setupNetworkMonitor() {
 
 void AppDelegate::setupMainMenu() {
     addCommand("about", [this] { showAbout(); });
+    addCommand("check-for-updates", [this] { checkForUpdates(); });
     addCommand("hide", [this] { hideApplication(); });
     addCommand("quit", [this] { application_->quit(); });
     addCommand("new-tab", [this] { newTab(); });
@@ -325,8 +406,8 @@ void AppDelegate::newWindow() {
     auto active = activeBrowserWindow();
     const Url url = active ? active->currentURL().value_or(AppConfig::adviserOrigin())
                            : AppConfig::adviserOrigin();
-    showInNewGroup(createBrowserWindow(url, nullptr, windowControllers_.empty(), false,
-                                       std::nullopt, false));
+    showInNewGroup(
+        createBrowserWindow(url, nullptr, windowControllers_.empty(), false, std::nullopt, false));
 }
 
 void AppDelegate::reloadPage() {

@@ -2,6 +2,7 @@
 
 #include <gtkmm.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "core/lock_lifecycle.hpp"
 #include "core/network_monitor.hpp"
 #include "core/session_lock_coordinator.hpp"
+#include "core/update_manager.hpp"
 #include "platform/keychain_credential_store.hpp"
 #include "platform/session_events.hpp"
 
@@ -72,6 +74,21 @@ class AppDelegate : public BrowserWindowDelegate, public std::enable_shared_from
     void openInBrowser();
     void openDownloadsFolder();
     void clearWebsiteCache();
+    // "Check for Updates…": the updater's own check, or the manual download without one;
+    // then a fresh look at the manifest.
+    void checkForUpdates();
+
+    // Whether a meeting is being recorded (or paused); the meeting recorder's owner sets it.
+    std::function<bool()> isMeetingRecordingActive = [] { return false; };
+    // Call on every change of the meeting recorder's state.
+    void meetingRecorderStateDidChange();
+
+    UpdateManager& updateManager() { return *updateManager_; }
+    const std::optional<DesktopUpdateManifest>& activeMandatoryUpdate() const {
+        return activeMandatoryUpdate_;
+    }
+    // The launcher of the bundle to start in place of this process once run() returns.
+    const std::optional<std::filesystem::path>& relaunchTarget() const { return relaunchTarget_; }
 
   private:
     void setupMainMenu();
@@ -86,6 +103,12 @@ class AppDelegate : public BrowserWindowDelegate, public std::enable_shared_from
     void bringAllToFront();
     void setupNetworkMonitor();
     void setupSessionEvents();
+    void setupUpdateManager();
+    // "Update now": the application comes to the front for the updater's own check.
+    void requestUpdateNow();
+    // The window's mandatory update screen for a manifest, or none.
+    void applyMandatoryUpdate(const std::optional<DesktopUpdateManifest>& manifest,
+                              BrowserWindowController& window);
     void watchWindowActivity();
     void updateActivity();
     void carryOut(const LockResponse& response);
@@ -113,6 +136,9 @@ class AppDelegate : public BrowserWindowDelegate, public std::enable_shared_from
     // Whether one of the app's windows has the focus, settled after focus moves.
     bool isActive_ = false;
     sigc::connection activityCheck_;
+    std::shared_ptr<UpdateManager> updateManager_;
+    std::optional<DesktopUpdateManifest> activeMandatoryUpdate_;
+    std::optional<std::filesystem::path> relaunchTarget_;
 };
 
 }  // namespace quendra

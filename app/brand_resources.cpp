@@ -150,7 +150,13 @@ std::filesystem::path resourcesDirectory() {
     std::error_code error;
     const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) return std::filesystem::path("assets");
-    return executable.parent_path() / "assets";
+    const auto beside = executable.parent_path() / "assets";
+    // Installed, the program is in bin/ and its files under share/.
+    const auto installed =
+        executable.parent_path().parent_path() / "share" / "quendra-desktop" / "assets";
+    return std::filesystem::exists(beside, error) || !std::filesystem::exists(installed, error)
+               ? beside
+               : installed;
 }
 
 bool isDarkAppearance() {

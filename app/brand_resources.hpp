@@ -17,7 +17,8 @@ namespace quendra {
 // and dark re-colours every view at once.
 namespace BrandResources {
 
-// Where the files that ship beside the executable live ("assets" next to it).
+// Where the files that ship with the executable live: "assets" next to it, or, once
+// installed, share/quendra-desktop/assets beside its bin folder.
 std::filesystem::path resourcesDirectory();
 
 // True when the desktop's style manager currently draws dark.

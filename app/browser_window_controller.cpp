@@ -82,7 +82,8 @@ void BrowserWindowController::setupToolbar() {
 
 // The overlays stack in the order they are added, lowest first: progress bar, find
 // bar, offline screen, splash. Later layers (download toast, lock, mandatory update)
-// go in at their place in that order.
+// go in at their place in that order; the mandatory update screen is raised to the top
+// whenever it shows.
 void BrowserWindowController::setupLayout(bool showSplash) {
     webView_->widget().set_hexpand(true);
     webView_->widget().set_vexpand(true);
@@ -118,6 +119,8 @@ void BrowserWindowController::setupLayout(bool showSplash) {
             6);
     }
     overlay_.add_overlay(downloadToast_.widget());
+    mandatoryUpdateView_.set_visible(false);
+    overlay_.add_overlay(mandatoryUpdateView_);
     overlay_.set_vexpand(true);
     root_.append(overlay_);
 }
@@ -367,6 +370,23 @@ void BrowserWindowController::dismissSplashIfNeeded() {
     if (!splashView_) return;
     splashSafetyTimer_.disconnect();
     std::exchange(splashView_, nullptr)->fadeOutAndRemove();
+}
+
+void BrowserWindowController::setMandatoryUpdate(
+    const std::optional<DesktopUpdateManifest>& manifest, std::function<void()> onUpdateNow,
+    std::function<void()> onManualDownload) {
+    mandatoryUpdateView_.onUpdateNow = std::move(onUpdateNow);
+    mandatoryUpdateView_.onManualDownload = std::move(onManualDownload);
+    if (manifest) {
+        mandatoryUpdateView_.configure(*manifest);
+        // Above any layer added since, such as the lock screen.
+        overlay_.remove_overlay(mandatoryUpdateView_);
+        overlay_.add_overlay(mandatoryUpdateView_);
+    }
+    mandatoryUpdateView_.set_visible(manifest.has_value());
+    // Neither the page nor the toolbar may take input from under the screen.
+    webView_->widget().set_sensitive(!manifest);
+    toolbar_.set_sensitive(!manifest);
 }
 
 }  // namespace quendra

@@ -10,10 +10,12 @@
 #include "app/download_manager.hpp"
 #include "app/download_toast_view.hpp"
 #include "app/find_bar_view.hpp"
+#include "app/mandatory_update_overlay_view.hpp"
 #include "app/offline_overlay_view.hpp"
 #include "app/web_engine_view.hpp"
 #include "app/web_view_delegate.hpp"
 #include "core/app_settings.hpp"
+#include "core/desktop_update_manifest.hpp"
 #include "core/url.hpp"
 
 namespace quendra {
@@ -93,6 +95,14 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     bool isShowingSplash() const { return splashView_ != nullptr; }
     void dismissSplashIfNeeded();
 
+    // A manifest puts the mandatory update screen over everything in the window, lock
+    // screen included, with the two actions its buttons run; none takes it away.
+    void setMandatoryUpdate(const std::optional<DesktopUpdateManifest>& manifest,
+                            std::function<void()> onUpdateNow,
+                            std::function<void()> onManualDownload);
+    bool isShowingMandatoryUpdate() const { return mandatoryUpdateView_.get_visible(); }
+    MandatoryUpdateOverlayView& mandatoryUpdateView() { return mandatoryUpdateView_; }
+
   private:
     void setupToolbar();
     void setupLayout(bool showSplash);
@@ -129,6 +139,7 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     // Owned by the overlay until it has faded out and removed itself.
     SplashOverlayView* splashView_ = nullptr;
     sigc::connection splashSafetyTimer_;
+    MandatoryUpdateOverlayView mandatoryUpdateView_;
 
     TabGroupWindow* group_ = nullptr;
     std::unique_ptr<Gtk::Window> popupWindow_;

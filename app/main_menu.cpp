@@ -8,7 +8,7 @@ const std::vector<MainMenu::Menu>& MainMenu::menus() {
     const std::string appName(AppConfig::appName);
     static const std::vector<Menu> table{
         {appName,
-         {{{"About " + appName, "about", {}}},
+         {{{"About " + appName, "about", {}}, {"Check for Updates\u2026", "check-for-updates", {}}},
           {{"Hide " + appName, "hide", {"<Primary>h"}}},
           {{"Quit " + appName, "quit", {"<Primary>q"}}}}},
         {"File",

@@ -1,6 +1,9 @@
 # The three ways the app is installed: `cmake --install` (system-wide), a Debian package
 # (`cpack -G DEB` in the build folder) and the self-updating bundle (`--target bundle`).
 install(TARGETS quendra-desktop RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT app)
+# The logos and brand fonts the build put beside the program.
+install(DIRECTORY ${PROJECT_BINARY_DIR}/app/assets/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/quendra-desktop/assets COMPONENT app)
 
 set(CPACK_PACKAGE_NAME "quendra-desktop")
 set(CPACK_PACKAGE_VENDOR "Quendra")

@@ -8,6 +8,8 @@ if(NOT result EQUAL 0)
 endif()
 
 foreach(file bin/quendra-desktop
+             share/quendra-desktop/assets/logo-light.svg
+             share/quendra-desktop/assets/logo-dark.svg
              share/applications/${APP_ID}.desktop
              share/metainfo/${APP_ID}.metainfo.xml
              share/icons/hicolor/scalable/apps/${APP_ID}.svg

@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "app/browser_window_controller.hpp"
+#include "app/mandatory_update_overlay_view.hpp"
 #include "app/qd_pill_button.hpp"
 #include "app/splash_overlay_view.hpp"
+#include "core/app_config.hpp"
 #include "core/key_value_store.hpp"
 #include "tests/support/gtk_test_environment.hpp"
 #include "tests/support/test_page_server.hpp"
@@ -140,6 +142,83 @@ TEST_F(BrowserWindowOverlaysTest, FindBarSearchesThePageAtEveryChange) {
     field->set_text("no such words");
     EXPECT_TRUE(test::runMainContextUntil([&] { return results.failed > 0; }));
     g_signal_handlers_disconnect_by_data(finder, &results);
+}
+
+DesktopUpdateManifest mandatoryRelease() {
+    return {.latestVersion = "1.4.0",
+            .latestBuild = "50",
+            .minimumVersion = "1.4.0",
+            .minimumBuild = "50",
+            .mandatory = true,
+            .downloadUrl = "https://downloads.example.com/q.tar.gz",
+            .releaseNotes = "Faster uploads."};
+}
+
+// What a user sees of an overlay's layer: drawn, and above its siblings.
+bool isTopLayer(Gtk::Widget& overlayChild) {
+    return overlayChild.get_visible() && overlayChild.get_next_sibling() == nullptr;
+}
+
+TEST_F(BrowserWindowOverlaysTest, MandatoryUpdateCoversTheWindowAboveLaterLayersUntilTakenAway) {
+    auto& window = open("/page", false);
+    auto& screen = window.mandatoryUpdateView();
+    EXPECT_FALSE(window.isShowingMandatoryUpdate());
+
+    int updateRequests = 0;
+    int manualDownloads = 0;
+    window.setMandatoryUpdate(
+        mandatoryRelease(), [&] { ++updateRequests; }, [&] { ++manualDownloads; });
+    EXPECT_TRUE(isTopLayer(screen));
+    EXPECT_FALSE(window.webView().widget().get_sensitive());
+
+    // A layer put in later, such as the lock screen, stays under the screen once it shows
+    // again.
+    auto* overlay = dynamic_cast<Gtk::Overlay*>(screen.get_parent());
+    ASSERT_NE(overlay, nullptr);
+    Gtk::Box lockScreen;
+    overlay->add_overlay(lockScreen);
+    window.setMandatoryUpdate(
+        mandatoryRelease(), [&] { ++updateRequests; }, [&] { ++manualDownloads; });
+    EXPECT_TRUE(isTopLayer(screen));
+
+    // Pressing only asks again; the screen stays.
+    screen.updateButton().activate();
+    screen.updateButton().activate();
+    screen.manualButton().activate();
+    EXPECT_EQ(updateRequests, 2);
+    EXPECT_EQ(manualDownloads, 1);
+    EXPECT_TRUE(window.isShowingMandatoryUpdate());
+
+    window.setMandatoryUpdate(std::nullopt, nullptr, nullptr);
+    EXPECT_FALSE(window.isShowingMandatoryUpdate());
+    EXPECT_TRUE(window.webView().widget().get_sensitive());
+    overlay->remove_overlay(lockScreen);
+}
+
+TEST_F(BrowserWindowOverlaysTest,
+       MandatoryUpdateScreenNamesTheRequiredReleaseAndFallsBackToTheDefaultNotes) {
+    MandatoryUpdateOverlayView view;
+    EXPECT_EQ(view.titleLabel().get_text(), "A new version of Quendra is ready");
+    EXPECT_FALSE(view.notesLabel().get_visible());
+    EXPECT_NE(test::findDescendant<Gtk::Label>(
+                  view, [](Gtk::Label& label) { return label.get_text() == "UPDATE REQUIRED"; }),
+              nullptr);
+
+    auto blankNotes = mandatoryRelease();
+    blankNotes.releaseNotes = "  \n ";
+    view.configure(blankNotes);
+    EXPECT_EQ(view.titleLabel().get_text(), "Update to Quendra 1.4.0");
+    EXPECT_EQ(view.versionLabel().get_text(), "Installed: v" + AppConfig::version() + " (build " +
+                                                  AppConfig::buildNumber() +
+                                                  ")  \u00B7  Required: v1.4.0 (build 50)");
+    EXPECT_TRUE(view.notesLabel().get_visible());
+    EXPECT_EQ(view.notesLabel().get_text(),
+              "This update includes important improvements and fixes for your Quendra Mac app. "
+              "Click below to install and restart automatically.");
+    EXPECT_EQ(view.notesLabel().get_lines(), 6);
+    EXPECT_EQ(view.notesLabel().get_ellipsize(), Pango::EllipsizeMode::END);
+    EXPECT_EQ(view.updateButton().titleText(), "Update & Restart Now");
+    EXPECT_EQ(view.manualButton().titleText(), "Download Installer Manually");
 }
 
 }  // namespace
