@@ -9,7 +9,8 @@ cmake -S . -B build/app -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDRA_BUI
     -DQUENDRA_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build build/app -j "$(nproc)"
 
-build/app/demo/quendra-demo-server &
+# Signed with the demo's test key, the key a demo build checks update bundles against.
+build/app/demo/quendra-demo-server --update-signing-key demo/update-test-signing-key &
 server=$!
 trap 'kill "$server" 2>/dev/null || true' EXIT
 build/app/app/quendra-desktop "$@"

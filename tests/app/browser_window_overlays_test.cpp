@@ -182,9 +182,9 @@ TEST_F(BrowserWindowOverlaysTest, MandatoryUpdateCoversTheWindowAboveLaterLayers
     EXPECT_TRUE(isTopLayer(screen));
 
     // Pressing only asks again; the screen stays.
-    screen.updateButton().activate();
-    screen.updateButton().activate();
-    screen.manualButton().activate();
+    g_signal_emit_by_name(screen.updateButton().gobj(), "clicked");
+    g_signal_emit_by_name(screen.updateButton().gobj(), "clicked");
+    g_signal_emit_by_name(screen.manualButton().gobj(), "clicked");
     EXPECT_EQ(updateRequests, 2);
     EXPECT_EQ(manualDownloads, 1);
     EXPECT_TRUE(window.isShowingMandatoryUpdate());
@@ -208,17 +208,17 @@ TEST_F(BrowserWindowOverlaysTest,
     blankNotes.releaseNotes = "  \n ";
     view.configure(blankNotes);
     EXPECT_EQ(view.titleLabel().get_text(), "Update to Quendra 1.4.0");
-    EXPECT_EQ(view.versionLabel().get_text(), "Installed: v" + AppConfig::version() + " (build " +
-                                                  AppConfig::buildNumber() +
-                                                  ")  \u00B7  Required: v1.4.0 (build 50)");
+    EXPECT_EQ(std::string(view.versionLabel().get_text()),
+              "Installed: v" + AppConfig::version() + " (build " + AppConfig::buildNumber() +
+                  ")  \u00B7  Required: v1.4.0 (build 50)");
     EXPECT_TRUE(view.notesLabel().get_visible());
     EXPECT_EQ(view.notesLabel().get_text(),
               "This update includes important improvements and fixes for your Quendra Mac app. "
               "Click below to install and restart automatically.");
     EXPECT_EQ(view.notesLabel().get_lines(), 6);
     EXPECT_EQ(view.notesLabel().get_ellipsize(), Pango::EllipsizeMode::END);
-    EXPECT_EQ(view.updateButton().titleText(), "Update & Restart Now");
-    EXPECT_EQ(view.manualButton().titleText(), "Download Installer Manually");
+    EXPECT_EQ(view.updateButton().labelText, "Update & Restart Now");
+    EXPECT_EQ(view.manualButton().labelText, "Download Installer Manually");
 }
 
 }  // namespace

@@ -311,6 +311,15 @@ TEST(UpdateSignature, AcceptsOnlyTheKeysSignatureOfExactlyTheseBytes) {
     EXPECT_FALSE(UpdateSignature::verify("bundle bytes", signature, publicKey + "AAAA"));
 }
 
+TEST(UpdateSignature, TheDemoTestKeySignsWhatADemoBuildAccepts) {
+    if (build_config::profile != "demo") GTEST_SKIP() << "a production build has its own key";
+    DemoServerProcess server({"--update-signing-key", QUENDRA_DEMO_TEST_SIGNING_KEY});
+    test::HttpClient http;
+    const auto key = nlohmann::json::parse(
+        http.fetch(server.url(test::appHost, "/__demo/update-public-key")).body);
+    EXPECT_EQ(key["publicKey"], build_config::updatePublicKey);
+}
+
 class UpdateManifestFetcherTest : public ::testing::Test {
   protected:
     std::optional<std::string> fetch(std::vector<std::string> switches,
