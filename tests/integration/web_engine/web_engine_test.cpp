@@ -133,9 +133,15 @@ class WebEngineTest : public ::testing::Test {
         fs::remove_all(downloads_, ignored);
         fs::create_directories(downloads_);
 
-        application_ = Gtk::Application::create("com.quendra.DesktopEngineTest",
-                                                Gio::Application::Flags::NON_UNIQUE);
-        application_->register_application();
+        // One application for the whole run: windows and menus keep references to it, and a
+        // second one could not take its place on the bus.
+        static const auto application = [] {
+            auto created = Gtk::Application::create("com.quendra.DesktopEngineTest",
+                                                    Gio::Application::Flags::NON_UNIQUE);
+            created->register_application();
+            return created;
+        }();
+        application_ = application;
         appDelegate_ = std::make_shared<RecordingAppDelegate>(application_, settings_);
         appDelegate_->self = appDelegate_;
         group_ = std::make_unique<TabGroupWindow>(application_);
@@ -144,6 +150,7 @@ class WebEngineTest : public ::testing::Test {
     }
 
     void TearDown() override {
+        if (!appDelegate_) return;
         // As the application does: a window leaves its tab group before it goes.
         for (auto& opened : appDelegate_->opened) opened.window->close();
         primary_->close();
