@@ -149,6 +149,8 @@ void BrowserWindowController::present() {
 }
 
 void BrowserWindowController::close() {
+    // Its platform window is already gone.
+    if (closed_) return;
     if (group_) {
         group_->closePage(root_);
     } else if (popupWindow_) {
@@ -236,6 +238,7 @@ void BrowserWindowController::updateProgress(double progress) {
 }
 
 void BrowserWindowController::updateTitle() {
+    if (closed_) return;
     Glib::ustring title = trimmed(webView_->title());
     if (title.empty()) title = appName;
     if (group_) group_->setPageTitle(root_, title);
