@@ -209,6 +209,8 @@ void BrowserWindowController::present() {
 }
 
 void BrowserWindowController::close() {
+    // Its platform window is already gone.
+    if (closed_) return;
     if (group_) {
         group_->closePage(root_);
     } else if (popupWindow_) {
@@ -302,6 +304,7 @@ void BrowserWindowController::updateProgress(double progress) {
 }
 
 void BrowserWindowController::updateTitle() {
+    if (closed_) return;
     Glib::ustring title = trimmed(webView_->title());
     if (title.empty()) title = appName;
     if (group_) group_->setPageTitle(root_, title);
