@@ -29,10 +29,13 @@ AppDelegate::AppDelegate()
       credentialStore_(AppConfig::keychainService()),
       networkMonitor_(std::make_unique<GioReachabilitySource>()) {}
 
-AppDelegate::~AppDelegate() { activityCheck_.disconnect(); }
+AppDelegate::~AppDelegate() {
+    activityCheck_.disconnect();
+}
 
 SessionLockCoordinator& AppDelegate::lockCoordinator() {
-    if (!lockCoordinator_) lockCoordinator_ = std::make_unique<SessionLockCoordinator>(settings_, credentialStore_);
+    if (!lockCoordinator_)
+        lockCoordinator_ = std::make_unique<SessionLockCoordinator>(settings_, credentialStore_);
     return *lockCoordinator_;
 }
 
@@ -62,7 +65,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     setupSessionEvents();
     setupNetworkMonitor();
     const LockResponse launchLock = LockLifecycle::appDidLaunch(lockCoordinator());
-    auto primary = createBrowserWindow(AppConfig::adviserOrigin(), std::nullopt, true, false, std::nullopt, true);
+    auto primary =
+        createBrowserWindow(AppConfig::adviserOrigin(), nullptr, true, false, std::nullopt, true);
     showInNewGroup(primary);
     if (!launchLock.applyLock) return;
     if (onApplyLockState) onApplyLockState(false);
@@ -86,9 +90,13 @@ void AppDelegate::setupSessionEvents() {
     sessionEvents_.start();
 }
 
-void AppDelegate::handleSystemSleepOrLock() { carryOut(LockLifecycle::systemWillSleepOrLock(lockCoordinator())); }
+void AppDelegate::handleSystemSleepOrLock() {
+    carryOut(LockLifecycle::systemWillSleepOrLock(lockCoordinator()));
+}
 
-void AppDelegate::handleSystemWake() { carryOut(LockLifecycle::systemDidWake(lockCoordinator(), isActive_)); }
+void AppDelegate::handleSystemWake() {
+    carryOut(LockLifecycle::systemDidWake(lockCoordinator(), isActive_));
+}
 
 // The app is active while one of its windows has the focus. Focus passing from one of its
 // windows to another leaves none active for a moment, so the state is read once focus
@@ -109,14 +117,16 @@ void AppDelegate::watchWindowActivity() {
 
 void AppDelegate::updateActivity() {
     const auto windows = application_->get_windows();
-    const bool active = std::any_of(windows.begin(), windows.end(), [](Gtk::Window* w) { return w->is_active(); });
+    const bool active =
+        std::any_of(windows.begin(), windows.end(), [](Gtk::Window* w) { return w->is_active(); });
     if (active == isActive_) return;
     isActive_ = active;
     active ? applicationDidBecomeActive() : applicationDidResignActive();
 }
 
 void AppDelegate::applicationDidBecomeActive() {
-    carryOut(LockLifecycle::appDidBecomeActive(lockCoordinator(), std::chrono::system_clock::now()));
+    carryOut(
+        LockLifecycle::appDidBecomeActive(lockCoordinator(), std::chrono::system_clock::now()));
 }
 
 void AppDelegate::applicationDidResignActive() {
@@ -124,11 +134,12 @@ void AppDelegate::applicationDidResignActive() {
 }
 
 void AppDelegate::applicationShouldHandleReopen() {
-    const bool anyVisible = std::any_of(windowControllers_.begin(), windowControllers_.end(), [](const auto& c) {
-        return c->window() && c->window()->is_visible();
-    });
+    const bool anyVisible =
+        std::any_of(windowControllers_.begin(), windowControllers_.end(),
+                    [](const auto& c) { return c->window() && c->window()->is_visible(); });
     if (!anyVisible && windowControllers_.empty()) {
-        showInNewGroup(createBrowserWindow(AppConfig::adviserOrigin(), std::nullopt, true, false, std::nullopt, false));
+        showInNewGroup(createBrowserWindow(AppConfig::adviserOrigin(), nullptr, true, false,
+                                           std::nullopt, false));
     } else if (!anyVisible) {
         windowControllers_.front()->present();
     }
@@ -136,10 +147,11 @@ void AppDelegate::applicationShouldHandleReopen() {
 }
 
 std::shared_ptr<BrowserWindowController> AppDelegate::createBrowserWindow(
-    const std::optional<Url>& url, const std::optional<WebViewConfiguration>& configuration, bool isPrimary,
+    const std::optional<Url>& url, std::shared_ptr<WebEngineView> webView, bool isPrimary,
     bool isPopup, const std::optional<PopupSize>& popupSize, bool showSplash) {
-    BrowserWindowController::Options options{url, configuration.value_or(WebViewConfiguration::makeDefault()),
-                                             isPrimary, isPopup, popupSize, showSplash};
+    if (!webView) webView = std::make_shared<WebEngineView>(WebViewConfiguration::makeDefault());
+    BrowserWindowController::Options options{url,     std::move(webView), isPrimary,
+                                             isPopup, popupSize,          showSplash};
     auto controller = std::make_shared<BrowserWindowController>(std::move(options), settings_);
     controller->setDelegate(weak_from_this());
     windowControllers_.push_back(controller);
@@ -170,20 +182,23 @@ void AppDelegate::forgetEmptyGroups() {
     // Destroyed from idle: the group's own signal handler is still on the stack.
     Glib::signal_idle().connect_once([weakSelf = weak_from_this()] {
         if (auto self = weakSelf.lock()) {
-            std::erase_if(self->tabGroups_, [](const auto& group) { return group->pageCount() == 0; });
+            std::erase_if(self->tabGroups_,
+                          [](const auto& group) { return group->pageCount() == 0; });
         }
     });
 }
 
 void AppDelegate::browserWindowDidClose(BrowserWindowController& window) {
-    std::erase_if(windowControllers_, [&](const auto& controller) { return controller.get() == &window; });
+    std::erase_if(windowControllers_,
+                  [&](const auto& controller) { return controller.get() == &window; });
 }
 
 std::shared_ptr<BrowserWindowController> AppDelegate::browserWindowOpenNewTab(
     BrowserWindowController& source, const std::optional<Url>& url,
-    const std::optional<WebViewConfiguration>& configuration) {
-    auto controller = configuration ? createBrowserWindow(std::nullopt, configuration, false, false, std::nullopt, false)
-                                    : createBrowserWindow(url, std::nullopt, false, false, std::nullopt, false);
+    std::shared_ptr<WebEngineView> webView) {
+    const auto load = webView ? std::nullopt : url;
+    auto controller =
+        createBrowserWindow(load, std::move(webView), false, false, std::nullopt, false);
     if (TabGroupWindow* group = source.tabGroup()) {
         controller->attachToGroup(*group, &source, true);
         group->present();
@@ -193,10 +208,12 @@ std::shared_ptr<BrowserWindowController> AppDelegate::browserWindowOpenNewTab(
     return controller;
 }
 
-std::shared_ptr<BrowserWindowController> AppDelegate::browserWindowOpenPopup(BrowserWindowController&,
-                                                                            const WebViewConfiguration& configuration,
-                                                                            PopupSize size) {
-    return createBrowserWindow(std::nullopt, configuration, false, true, size, false);
+std::shared_ptr<BrowserWindowController> AppDelegate::browserWindowOpenPopup(
+    BrowserWindowController&, std::shared_ptr<WebEngineView> webView, PopupSize size) {
+    auto controller =
+        createBrowserWindow(std::nullopt, std::move(webView), false, true, size, false);
+    controller->presentPopup(*application_);
+    return controller;
 }
 
 // Windows show the offline screen themselves when a load fails; the network coming back
@@ -222,9 +239,12 @@ void AppDelegate::setupMainMenu() {
     addCommand("print", [this] { printPage(); });
     addCommand("open-downloads-folder", [this] { openDownloadsFolder(); });
     const std::pair<const char*, EditingCommand> editing[] = {
-        {"undo", EditingCommand::undo},   {"redo", EditingCommand::redo},
-        {"cut", EditingCommand::cut},     {"copy", EditingCommand::copy},
-        {"paste", EditingCommand::paste}, {"paste-as-plain-text", EditingCommand::pasteAsPlainText},
+        {"undo", EditingCommand::undo},
+        {"redo", EditingCommand::redo},
+        {"cut", EditingCommand::cut},
+        {"copy", EditingCommand::copy},
+        {"paste", EditingCommand::paste},
+        {"paste-as-plain-text", EditingCommand::pasteAsPlainText},
         {"select-all", EditingCommand::selectAll}};
     for (const auto& [name, command] : editing) {
         addCommand(name, [this, command = command] { editInFocusedWindow(command); });
@@ -238,8 +258,10 @@ void AppDelegate::setupMainMenu() {
     addCommand("zoom-in", [this] { zoomIn(); });
     addCommand("zoom-out", [this] { zoomOut(); });
     addCommand("toggle-toolbar", [this] { toggleToolbar(); });
-    addCommand("toggle-full-screen", [this] { withFocusedWindow(StandardCommands::toggleFullScreen); });
-    addCommand("minimize", [this] { withFocusedWindow([](Gtk::Window& window) { window.minimize(); }); });
+    addCommand("toggle-full-screen",
+               [this] { withFocusedWindow(StandardCommands::toggleFullScreen); });
+    addCommand("minimize",
+               [this] { withFocusedWindow([](Gtk::Window& window) { window.minimize(); }); });
     addCommand("zoom-window", [this] { withFocusedWindow(StandardCommands::toggleMaximized); });
     addCommand("show-previous-tab", [this] {
         withActiveWindow([](BrowserWindowController& window) {
@@ -282,7 +304,8 @@ void AppDelegate::showAbout() {
         aboutDialog_->set_logo(BrandResources::logoImage(BrandResources::isDarkAppearance()));
         aboutDialog_->set_hide_on_close(true);
     }
-    if (Gtk::Window* parent = application_->get_active_window(); parent && parent != aboutDialog_.get()) {
+    if (Gtk::Window* parent = application_->get_active_window();
+        parent && parent != aboutDialog_.get()) {
         aboutDialog_->set_transient_for(*parent);
     }
     aboutDialog_->present();
@@ -294,13 +317,16 @@ void AppDelegate::newTab() {
         newWindow();
         return;
     }
-    browserWindowOpenNewTab(*active, active->currentURL().value_or(AppConfig::adviserOrigin()), std::nullopt);
+    browserWindowOpenNewTab(*active, active->currentURL().value_or(AppConfig::adviserOrigin()),
+                            std::nullopt);
 }
 
 void AppDelegate::newWindow() {
     auto active = activeBrowserWindow();
-    const Url url = active ? active->currentURL().value_or(AppConfig::adviserOrigin()) : AppConfig::adviserOrigin();
-    showInNewGroup(createBrowserWindow(url, std::nullopt, windowControllers_.empty(), false, std::nullopt, false));
+    const Url url = active ? active->currentURL().value_or(AppConfig::adviserOrigin())
+                           : AppConfig::adviserOrigin();
+    showInNewGroup(createBrowserWindow(url, std::nullopt, windowControllers_.empty(), false,
+                                       std::nullopt, false));
 }
 
 void AppDelegate::reloadPage() {
@@ -358,18 +384,21 @@ void AppDelegate::openDownloadsFolder() {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     try {
-        Gio::AppInfo::launch_default_for_uri(Gio::File::create_for_path(folder.string())->get_uri());
+        Gio::AppInfo::launch_default_for_uri(
+            Gio::File::create_for_path(folder.string())->get_uri());
     } catch (const Glib::Error&) {
         // No file manager to show it in.
     }
 }
 
 void AppDelegate::clearWebsiteCache() {
-    WebEngineView::clearWebsiteCaches(WebViewConfiguration::makeDefault(), [weakSelf = weak_from_this()] {
-        if (auto self = weakSelf.lock()) {
-            self->withActiveWindow([](BrowserWindowController& window) { window.reloadPage(true); });
-        }
-    });
+    WebEngineView::clearWebsiteCaches(
+        WebViewConfiguration::makeDefault(), [weakSelf = weak_from_this()] {
+            if (auto self = weakSelf.lock()) {
+                self->withActiveWindow(
+                    [](BrowserWindowController& window) { window.reloadPage(true); });
+            }
+        });
 }
 
 void AppDelegate::editInFocusedWindow(EditingCommand command) {

@@ -23,14 +23,15 @@ namespace quendra {
 // The application controller: owns every long-lived service and the list of open
 // browser windows, and receives every window's reports.
 class AppDelegate : public BrowserWindowDelegate, public std::enable_shared_from_this<AppDelegate> {
-public:
+  public:
     AppDelegate();
     ~AppDelegate() override;
 
     int run(int argc, char* argv[]);
 
+    // Without a web view the window gets a new one on the shared configuration.
     std::shared_ptr<BrowserWindowController> createBrowserWindow(
-        const std::optional<Url>& url, const std::optional<WebViewConfiguration>& configuration, bool isPrimary,
+        const std::optional<Url>& url, std::shared_ptr<WebEngineView> webView, bool isPrimary,
         bool isPopup, const std::optional<PopupSize>& popupSize, bool showSplash);
     std::shared_ptr<BrowserWindowController> activeBrowserWindow() const;
     const std::vector<std::shared_ptr<BrowserWindowController>>& windowControllers() const {
@@ -40,10 +41,10 @@ public:
     void browserWindowDidClose(BrowserWindowController& window) override;
     std::shared_ptr<BrowserWindowController> browserWindowOpenNewTab(
         BrowserWindowController& window, const std::optional<Url>& url,
-        const std::optional<WebViewConfiguration>& configuration) override;
-    std::shared_ptr<BrowserWindowController> browserWindowOpenPopup(BrowserWindowController& window,
-                                                                    const WebViewConfiguration& configuration,
-                                                                    PopupSize size) override;
+        std::shared_ptr<WebEngineView> webView) override;
+    std::shared_ptr<BrowserWindowController> browserWindowOpenPopup(
+        BrowserWindowController& window, std::shared_ptr<WebEngineView> webView,
+        PopupSize size) override;
 
     // Built on first use and kept.
     SessionLockCoordinator& lockCoordinator();
@@ -72,7 +73,7 @@ public:
     void openDownloadsFolder();
     void clearWebsiteCache();
 
-private:
+  private:
     void setupMainMenu();
     void addCommand(const char* name, std::function<void()> command);
     // Runs `command` on the active window, if there is one.

@@ -33,17 +33,22 @@ BrowserWindowController::BrowserWindowController(Options options, AppSettings& s
       isPopupWindow_(options.isPopupWindow),
       popupSize_(options.popupSize),
       settings_(settings),
-      webView_(std::make_shared<WebEngineView>(options.configuration)) {
+      webView_(std::move(options.webView)),
+      webViewDelegate_(*webView_, settings, options.isPrimaryWindow, [this] { return window(); }) {
     // The page paints its own background; the window shows through while it loads.
     webView_->setDrawsBackground(false);
 
     setupToolbar();
     setupLayout(options.showSplash);
     setupObservers();
+    setupWebViewDelegate();
+    setupDownloadCallbacks();
     if (options.url) load(*options.url);
 }
 
-BrowserWindowController::~BrowserWindowController() { splashSafetyTimer_.disconnect(); }
+BrowserWindowController::~BrowserWindowController() {
+    splashSafetyTimer_.disconnect();
+}
 
 void BrowserWindowController::setupToolbar() {
     if (isPopupWindow_) return;
@@ -112,6 +117,7 @@ void BrowserWindowController::setupLayout(bool showSplash) {
             },
             6);
     }
+    overlay_.add_overlay(downloadToast_.widget());
     overlay_.set_vexpand(true);
     root_.append(overlay_);
 }
@@ -122,20 +128,43 @@ void BrowserWindowController::setupObservers() {
     webView_->onIsLoadingChanged = [this] { updateLoadingState(); };
     webView_->onProgressChanged = [this](double progress) { updateProgress(progress); };
     webView_->onBackForwardChanged = [this] { updateNavigationButtons(); };
-    webView_->onCommitted = [this] {
-        hideOfflineView();
-        lastPageURL_ = currentURL();
-    };
-    webView_->onFinished = [this] { handleFinished(); };
-    webView_->onProvisionalFailure = [this](const LoadError& error) {
-        handleProvisionalFailure(error);
-    };
     // A crashed page would leave the window blank; the offline screen offers the reload.
     webView_->onWebProcessTerminated = [this] {
         dismissSplashIfNeeded();
         showOfflineView();
     };
     updateNavigationButtons();
+}
+
+void BrowserWindowController::setupWebViewDelegate() {
+    // Without the application controller (it is shutting down) no window opens.
+    webViewDelegate_.onOpenNewTab = [this](const Url& url, std::shared_ptr<WebEngineView> view) {
+        auto delegate = delegate_.lock();
+        return delegate && delegate->browserWindowOpenNewTab(*this, url, std::move(view));
+    };
+    webViewDelegate_.onOpenPopup = [this](std::shared_ptr<WebEngineView> view, PopupSize size) {
+        auto delegate = delegate_.lock();
+        return delegate && delegate->browserWindowOpenPopup(*this, std::move(view), size);
+    };
+    webViewDelegate_.onCloseRequested = [this] { close(); };
+    webViewDelegate_.onCommitted = [this] { lastPageURL_ = currentURL(); };
+    webViewDelegate_.onOfflineScreenChanged = [this](bool visible) {
+        visible ? showOfflineView() : hideOfflineView();
+    };
+    webViewDelegate_.onDismissSplash = [this] { dismissSplashIfNeeded(); };
+}
+
+void BrowserWindowController::setupDownloadCallbacks() {
+    webViewDelegate_.onDownloadStarted =
+        [this](const std::shared_ptr<WebEngineDownload>& download) {
+            downloadManager_->track(download);
+        };
+    downloadManager_->onDownloadFinished = [this](const std::filesystem::path& file) {
+        downloadToast_.show(file);
+    };
+    downloadManager_->onDownloadFailed = [this](const std::string& message) {
+        downloadToast_.present(DownloadNotice::failed(message));
+    };
 }
 
 void BrowserWindowController::attachToGroup(TabGroupWindow& group, BrowserWindowController* after,
@@ -214,21 +243,6 @@ void BrowserWindowController::load(const Url& url) {
     webView_->load(url);
 }
 
-void BrowserWindowController::handleFinished() {
-    hasCompletedInitialLoad_ = true;
-    hideOfflineView();
-    dismissSplashIfNeeded();
-}
-
-// Before the first page has loaded every failure shows the offline screen; afterwards
-// only the network's own failures do.
-void BrowserWindowController::handleProvisionalFailure(const LoadError& error) {
-    if (error.isCancelled || error.isInterruptedByPolicyChange) return;
-    dismissSplashIfNeeded();
-    if (hasCompletedInitialLoad_ && !error.isNetworkLevel) return;
-    showOfflineView();
-}
-
 void BrowserWindowController::navigateToAppPath(const std::string& path) {
     const std::string absolutePath = path.starts_with('/') ? path : "/" + path;
     if (auto url = Url::parse(AppConfig::adviserOrigin().origin() + absolutePath)) load(*url);
@@ -294,7 +308,9 @@ void BrowserWindowController::updateTitle() {
     if (popupWindow_) popupWindow_->set_title(title);
 }
 
-void BrowserWindowController::showFindBar() { findBar_.present(); }
+void BrowserWindowController::showFindBar() {
+    findBar_.present();
+}
 
 void BrowserWindowController::performFind(const std::string& query, bool backwards) {
     const std::string text = trimmed(query);
@@ -307,11 +323,13 @@ void BrowserWindowController::performFind(const std::string& query, bool backwar
 
 void BrowserWindowController::clearPageSelection() {
     webView_->finishFind();
-    webView_->evaluateJavaScript(
-        "window.getSelection && window.getSelection().removeAllRanges();", nullptr);
+    webView_->evaluateJavaScript("window.getSelection && window.getSelection().removeAllRanges();",
+                                 nullptr);
 }
 
-void BrowserWindowController::printCurrentPage() { webView_->print(window()); }
+void BrowserWindowController::printCurrentPage() {
+    webView_->print(window());
+}
 
 void BrowserWindowController::copyCurrentURL() {
     const auto url = currentURL();
@@ -334,10 +352,16 @@ void BrowserWindowController::zoomIn() {
 void BrowserWindowController::zoomOut() {
     webView_->setZoomLevel(PageZoom::zoomedOut(zoomLevel()));
 }
-void BrowserWindowController::resetZoom() { webView_->setZoomLevel(PageZoom::actualSize); }
+void BrowserWindowController::resetZoom() {
+    webView_->setZoomLevel(PageZoom::actualSize);
+}
 
-void BrowserWindowController::showOfflineView() { offlineView_.set_visible(true); }
-void BrowserWindowController::hideOfflineView() { offlineView_.set_visible(false); }
+void BrowserWindowController::showOfflineView() {
+    offlineView_.set_visible(true);
+}
+void BrowserWindowController::hideOfflineView() {
+    offlineView_.set_visible(false);
+}
 
 void BrowserWindowController::dismissSplashIfNeeded() {
     if (!splashView_) return;

@@ -7,10 +7,12 @@
 #include <string>
 
 #include "app/browser_window_delegate.hpp"
+#include "app/download_manager.hpp"
+#include "app/download_toast_view.hpp"
 #include "app/find_bar_view.hpp"
 #include "app/offline_overlay_view.hpp"
 #include "app/web_engine_view.hpp"
-#include "app/web_view_configuration.hpp"
+#include "app/web_view_delegate.hpp"
 #include "core/app_settings.hpp"
 #include "core/url.hpp"
 
@@ -26,7 +28,7 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
   public:
     struct Options {
         std::optional<Url> url;
-        WebViewConfiguration configuration;
+        std::shared_ptr<WebEngineView> webView;
         bool isPrimaryWindow = false;
         bool isPopupWindow = false;
         std::optional<PopupSize> popupSize;
@@ -62,6 +64,9 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     bool isPrimaryWindow() const { return isPrimaryWindow_; }
     bool isPopupWindow() const { return isPopupWindow_; }
     WebEngineView& webView() { return *webView_; }
+    WebViewDelegate& webViewDelegate() { return webViewDelegate_; }
+    DownloadManager& downloadManager() { return *downloadManager_; }
+    DownloadToastView& downloadToast() { return downloadToast_; }
     Gtk::Widget& rootWidget() { return root_; }
     std::optional<Url> currentURL() const;
 
@@ -92,8 +97,8 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     void setupToolbar();
     void setupLayout(bool showSplash);
     void setupObservers();
-    void handleFinished();
-    void handleProvisionalFailure(const LoadError& error);
+    void setupWebViewDelegate();
+    void setupDownloadCallbacks();
     void clearPageSelection();
     void load(const Url& url);
     void updateNavigationButtons();
@@ -107,6 +112,8 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     AppSettings& settings_;
     std::weak_ptr<BrowserWindowDelegate> delegate_;
     const std::shared_ptr<WebEngineView> webView_;
+    WebViewDelegate webViewDelegate_;
+    const std::shared_ptr<DownloadManager> downloadManager_ = std::make_shared<DownloadManager>();
 
     Gtk::Box root_{Gtk::Orientation::VERTICAL};
     Gtk::Box toolbar_{Gtk::Orientation::HORIZONTAL, 6};
@@ -116,6 +123,7 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     Gtk::Button reloadButton_;
     Gtk::Overlay overlay_;
     Gtk::ProgressBar progressBar_;
+    DownloadToastView downloadToast_;
     FindBarView findBar_;
     OfflineOverlayView offlineView_;
     // Owned by the overlay until it has faded out and removed itself.
@@ -124,7 +132,6 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
 
     TabGroupWindow* group_ = nullptr;
     std::unique_ptr<Gtk::Window> popupWindow_;
-    bool hasCompletedInitialLoad_ = false;
     // The engine forgets the page's address when its web process ends; a retry must not.
     std::optional<Url> lastPageURL_;
     bool closed_ = false;

@@ -26,6 +26,17 @@ WebEngineView* engineViewOf(WebKitWebView* view) {
                 : nullptr;
 }
 
+// The engine reports a size for every new window: 100 x 100 for a blank-target link and
+// 200 for a dimension a script left out (it also raises smaller requests to 100). Only
+// other values tell that the page asked for a size.
+WindowFeatures requestedFeatures(const GdkRectangle& geometry) {
+    const auto requested = [](int value) -> std::optional<double> {
+        if (value == 100 || value == 200 || value <= 0) return std::nullopt;
+        return value;
+    };
+    return WindowFeatures{requested(geometry.width), requested(geometry.height)};
+}
+
 LoadError loadErrorFrom(const GError* error) {
     LoadError result;
     result.message = error->message ? error->message : "";
@@ -395,8 +406,11 @@ PolicyAnswer WebEngineView::decideAction(WebKitNavigationPolicyDecision* decisio
     info.url = parsedUrl(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
     info.hasTargetFrame = !isNewWindow;
     info.isTargetFrameMain = !isNewWindow;
-    info.isLinkActivated =
-        webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+    // A server redirect keeps the type of the click that started it, but it is the
+    // server's navigation, not the user's.
+    info.isLinkActivated = webkit_navigation_action_get_navigation_type(action) ==
+                               WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+                           !webkit_navigation_action_is_redirect(action);
     return onActionPolicy(info);
 }
 
@@ -458,10 +472,7 @@ void WebEngineView::handleReadyToShow(WebKitWebView* webView, gpointer self) {
     GdkRectangle geometry{0, 0, 0, 0};
     webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(webView),
                                           &geometry);
-    WindowFeatures features;
-    if (geometry.width > 0) features.width = geometry.width;
-    if (geometry.height > 0) features.height = geometry.height;
-    view->onReadyToShow(features);
+    view->onReadyToShow(requestedFeatures(geometry));
 }
 
 void WebEngineView::handleClose(WebKitWebView*, gpointer self) {

@@ -8,6 +8,7 @@ packages=(
   libgtkmm-4.0-dev libadwaita-1-dev libwebkitgtk-6.0-dev
   nlohmann-json3-dev libsoup-3.0-dev libsecret-1-dev libpam0g-dev
   libpulse-dev libsoxr-dev libpocketsphinx-dev pocketsphinx-en-us
+  pipewire pipewire-pulse wireplumber
   libsodium-dev libicu-dev liburiparser-dev libdbusmenu-glib-dev fontconfig libfontconfig-dev
   librsvg2-common
   googletest libgtest-dev libgmock-dev libbenchmark-dev
