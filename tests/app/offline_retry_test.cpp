@@ -18,10 +18,10 @@ namespace quendra {
 namespace {
 
 // How often the start page itself was asked for.
-std::size_t startPageLoads(const testing::DemoServerProcess& server) {
+std::size_t startPageLoads(const test::DemoServerProcess& server) {
     const auto entries = server.logEntries();
     return std::count_if(entries.begin(), entries.end(), [](const nlohmann::json& entry) {
-        return testing::textField(entry, "path") == "/";
+        return test::textField(entry, "path") == "/";
     });
 }
 
@@ -31,7 +31,7 @@ TEST(OfflineRetryTest, ComingBackOnlineReloadsTheWindowShowingTheOfflineScreen) 
 
     const std::vector<std::string> serverArguments{
         "--port", std::to_string(AppConfig::adviserOrigin().port().value_or(80))};
-    auto server = std::make_unique<testing::DemoServerProcess>(serverArguments);
+    auto server = std::make_unique<test::DemoServerProcess>(serverArguments);
     ASSERT_GT(server->port(), 0) << server->firstLine();
     test::RunningApp app;
     ASSERT_TRUE(test::runMainContextUntil([&] { return app.ownsItsName(); }));
@@ -45,7 +45,7 @@ TEST(OfflineRetryTest, ComingBackOnlineReloadsTheWindowShowingTheOfflineScreen) 
     // The refused load has to have happened before the server is back; there is nothing
     // outside the app to wait for, so give it a moment.
     test::runMainContextUntil([] { return false; }, std::chrono::milliseconds(1500));
-    server = std::make_unique<testing::DemoServerProcess>(serverArguments);
+    server = std::make_unique<test::DemoServerProcess>(serverArguments);
     ASSERT_GT(server->port(), 0) << server->firstLine();
 
     ASSERT_TRUE(test::runCommandLine("ip route add default dev lo"));
