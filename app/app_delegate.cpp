@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "app/brand_resources.hpp"
+#include "app/desktop_launcher.hpp"
+#include "app/download_manager.hpp"
 #include "app/main_menu.hpp"
 #include "app/standard_commands.hpp"
 #include "core/app_config.hpp"
@@ -13,15 +15,6 @@
 #include "platform/json_file_store.hpp"
 
 namespace quendra {
-namespace {
-
-std::filesystem::path downloadsDirectory() {
-    if (const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) return folder;
-    return std::filesystem::path(g_get_home_dir()) / "Downloads";
-}
-
-}  // namespace
-
 AppDelegate::AppDelegate()
     : application_(Gtk::Application::create(std::string(AppConfig::bundleIdentifier()))),
       preferences_(JsonFileStore::standard()),
@@ -325,8 +318,8 @@ void AppDelegate::newWindow() {
     auto active = activeBrowserWindow();
     const Url url = active ? active->currentURL().value_or(AppConfig::adviserOrigin())
                            : AppConfig::adviserOrigin();
-    showInNewGroup(createBrowserWindow(url, nullptr, windowControllers_.empty(), false,
-                                       std::nullopt, false));
+    showInNewGroup(
+        createBrowserWindow(url, nullptr, windowControllers_.empty(), false, std::nullopt, false));
 }
 
 void AppDelegate::reloadPage() {
@@ -380,23 +373,20 @@ void AppDelegate::openInBrowser() {
 }
 
 void AppDelegate::openDownloadsFolder() {
-    const auto folder = downloadsDirectory();
+    const auto folder = DownloadManager::userDownloadsDirectory();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    try {
-        Gio::AppInfo::launch_default_for_uri(
-            Gio::File::create_for_path(folder.string())->get_uri());
-    } catch (const Glib::Error&) {
-        // No file manager to show it in.
-    }
+    DesktopLauncher::openURI(Gio::File::create_for_path(folder.string())->get_uri());
 }
 
 void AppDelegate::clearWebsiteCache() {
     WebEngineView::clearWebsiteCaches(
         WebViewConfiguration::makeDefault(), [weakSelf = weak_from_this()] {
             if (auto self = weakSelf.lock()) {
-                self->withActiveWindow(
-                    [](BrowserWindowController& window) { window.reloadPage(true); });
+                self->withActiveWindow([](BrowserWindowController& window) {
+                    window.reloadPage(true);
+                    window.downloadToast().present(DownloadNotice::info("Website cache cleared"));
+                });
             }
         });
 }
