@@ -48,7 +48,7 @@ MeetingRecorderCoordinator::~MeetingRecorderCoordinator() {
 }
 
 void MeetingRecorderCoordinator::wireEngines() {
-    SpeechEngine& transcriber = services_.transcriber;
+    OnDeviceTranscriber& transcriber = services_.transcriber;
     transcriber.elapsedProvider = [weak = weak_from_this()] {
         const auto self = weak.lock();
         return self ? self->session_.elapsedSeconds(self->services_.now()) : 0.0;
