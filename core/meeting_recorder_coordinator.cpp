@@ -217,6 +217,10 @@ void MeetingRecorderCoordinator::exportMarkdown() {
 
 void MeetingRecorderCoordinator::saveTextFile(std::string_view content,
                                               std::string_view suggestedFilename) {
+    // A fresh account may have no Downloads folder yet; if it cannot be made, the write
+    // below reports why.
+    std::error_code ignored;
+    std::filesystem::create_directories(services_.downloadsDirectory, ignored);
     const std::filesystem::path destination =
         DownloadHelper::uniqueDestinationURL(services_.downloadsDirectory, suggestedFilename);
     if (const std::optional<std::string> failure = services_.writeTextFile(destination, content)) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "core/meeting_notes_formatter.hpp"
 #include "core/web_vtt_formatter.hpp"
@@ -99,8 +100,8 @@ TEST_F(MeetingRecorderCoordinatorTest, StartPreparesThenCapturesThenStartsTheClo
 
     now = t0 + 5s;
     capture.completeStart();
-    EXPECT_EQ(takeLog(),
-              (CallLog{"transcriber.start inPerson", "timer.stop", "timer.start", "indicator.update"}));
+    EXPECT_EQ(takeLog(), (CallLog{"transcriber.start inPerson", "timer.stop", "timer.start",
+                                  "indicator.update"}));
     EXPECT_EQ(session().state().kind(), State::recording);
     EXPECT_EQ(session().title(), "Annual review");
     EXPECT_EQ(session().mode(), inPerson);
@@ -211,7 +212,8 @@ TEST_F(MeetingRecorderCoordinatorTest, PauseAndResumeDriveCaptureAndTranscriberI
     start();
     takeLog();
     coordinator->togglePauseResume();
-    EXPECT_EQ(takeLog(), (CallLog{"capture.setPaused true", "transcriber.pause", "indicator.update"}));
+    EXPECT_EQ(takeLog(),
+              (CallLog{"capture.setPaused true", "transcriber.pause", "indicator.update"}));
     EXPECT_EQ(session().state().kind(), State::paused);
     coordinator->togglePauseResume();
     // Resuming leaves the meters alone: the next buffers set them.
@@ -313,14 +315,21 @@ TEST_F(MeetingRecorderCoordinatorTest, ExportNamesComeFromTheTitleSafely) {
     }
 }
 
-TEST_F(MeetingRecorderCoordinatorTest, FailedWriteIsReportedWithTheFileName) {
-    coordinator = makeCoordinator(downloads.path() / "missing");
+TEST_F(MeetingRecorderCoordinatorTest, MissingDownloadsFolderIsMadeAndAFailedWriteIsReported) {
+    coordinator = makeCoordinator(downloads.path() / "Downloads");
+    coordinator->session().setTitle("Fresh");
+    coordinator->exportMarkdown();
+    EXPECT_EQ(exported,
+              std::vector<std::filesystem::path>{downloads.path() / "Downloads" / "Fresh.md"});
+
+    // A file where the folder should be: nothing can be saved there.
+    std::ofstream(downloads.path() / "blocked") << "not a folder";
+    coordinator = makeCoordinator(downloads.path() / "blocked");
     coordinator->session().setTitle("Lost");
     coordinator->exportMarkdown();
-    EXPECT_EQ(errors,
-              std::vector<std::string>{"Could not save Lost.md: No such file or directory"});
-    EXPECT_TRUE(exported.empty());
-    EXPECT_TRUE(downloads.fileNames().empty());
+    EXPECT_EQ(errors, std::vector<std::string>{"Could not save Lost.md: Not a directory"});
+    EXPECT_EQ(exported.size(), 1u);
+    EXPECT_EQ(downloads.fileNames(), (std::vector<std::string>{"Downloads", "blocked"}));
 }
 
 TEST_F(MeetingRecorderCoordinatorTest, NewMeetingDuringARecordingDoesNothing) {
@@ -385,7 +394,8 @@ TEST_F(MeetingRecorderCoordinatorTest, IndicatorStopEndsTheRecordingLikeTheDrawe
     ASSERT_EQ(fromDrawer.cues.size(), 1u);
     EXPECT_EQ(fromDrawer.updates.back(), (IndicatorUpdate{State::finished, 35}));
     const CallLog tail(fromDrawer.calls.end() - 4, fromDrawer.calls.end());
-    EXPECT_EQ(tail, (CallLog{"timer.stop", "capture.stop", "transcriber.stop", "indicator.update"}));
+    EXPECT_EQ(tail,
+              (CallLog{"timer.stop", "capture.stop", "transcriber.stop", "indicator.update"}));
 }
 
 TEST_F(MeetingRecorderCoordinatorTest, SnapshotOfAnOpenMeetingIsFreshAndLeavesPartialsOut) {
