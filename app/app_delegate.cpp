@@ -33,8 +33,18 @@ int AppDelegate::run(int argc, char* argv[]) {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
+    setupMeetingCoordinator();
     auto primary = createBrowserWindow(AppConfig::adviserOrigin(), std::nullopt, true, false, std::nullopt, true);
     showInNewGroup(primary);
+}
+
+void AppDelegate::setupMeetingCoordinator() {
+    meetingCommands_ = std::make_unique<MeetingCommands>(*application_);
+    // The commands belong to this controller and go with it, so their hooks never outlive it.
+    meetingCommands_->hasActiveWindow = [this] { return activeBrowserWindow() != nullptr; };
+    meetingCommands_->onShowMeeting = [this] {
+        if (auto window = activeBrowserWindow()) window->present();
+    };
 }
 
 void AppDelegate::applicationShouldHandleReopen() {

@@ -8,6 +8,7 @@
 
 #include "app/browser_window_controller.hpp"
 #include "app/browser_window_delegate.hpp"
+#include "app/meeting_commands.hpp"
 #include "app/tab_group_window.hpp"
 #include "core/app_settings.hpp"
 #include "core/key_value_store.hpp"
@@ -42,6 +43,7 @@ public:
 private:
     void applicationDidFinishLaunching();
     void applicationShouldHandleReopen();
+    void setupMeetingCoordinator();
     // Shows the controller as the first tab of a new tab-group window.
     void showInNewGroup(const std::shared_ptr<BrowserWindowController>& controller);
     void forgetEmptyGroups();
@@ -52,6 +54,7 @@ private:
     std::vector<std::shared_ptr<BrowserWindowController>> windowControllers_;
     std::vector<std::unique_ptr<TabGroupWindow>> tabGroups_;
     bool hasLaunched_ = false;
+    std::unique_ptr<MeetingCommands> meetingCommands_;
 };
 
 }  // namespace quendra
