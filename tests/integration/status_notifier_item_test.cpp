@@ -14,6 +14,7 @@
 #include "core/meeting_recorder_coordinator.hpp"
 #include "platform/glib_repeating_timer.hpp"
 #include "tests/support/fake_recorder_engines.hpp"
+#include "tests/support/main_context_wait.hpp"
 #include "tests/support/temporary_directory.hpp"
 
 namespace quendra {
@@ -22,16 +23,8 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
 
-// Runs the main context until the condition holds; false if it still does not after a
-// long while (a guard against hanging, not a measurement).
 bool iterateUntil(const std::function<bool()>& condition) {
-    const auto context = Glib::MainContext::get_default();
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > giveUp) return false;
-        if (!context->iteration(false)) g_usleep(1000);
-    }
-    return true;
+    return testing::iterateMainContextUntil(condition);
 }
 
 // Another program on the test's private session bus.
