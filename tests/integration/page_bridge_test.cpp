@@ -8,13 +8,13 @@
 #include <chrono>
 
 #include "app/web_view_configuration.hpp"
-#include "tests/support/demo_server_process.hpp"
+#include "support/demo_server_process.hpp"
 
 namespace quendra {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::DemoServerProcess;
+using test::DemoServerProcess;
 
 class PageBridgeTest : public ::testing::Test {
   protected:
