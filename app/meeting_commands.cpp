@@ -1,21 +1,13 @@
 #include "app/meeting_commands.hpp"
 
-#include <glib.h>
-
 #include <chrono>
 
+#include "app/download_manager.hpp"
 #include "core/meeting_recording_toggle.hpp"
 #include "platform/pocket_sphinx_transcriber.hpp"
 
 namespace quendra {
 namespace {
-
-// The user's Downloads folder as the desktop names it, else ~/Downloads.
-std::filesystem::path userDownloadsDirectory() {
-    if (const char* named = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD); named && *named)
-        return named;
-    return std::filesystem::path(g_get_home_dir()) / "Downloads";
-}
 
 void copyToClipboard(const std::string& text) {
     if (auto display = Gdk::Display::get_default()) display->get_clipboard()->set_text(text);
@@ -27,17 +19,15 @@ MeetingCommands::MeetingCommands(Gtk::Application& application)
     : application_(application),
       transcriber_(makePocketSphinxTranscriber(
           forcedSpeechEngineKind(), {PocketSphinxModel::defaultRoot(), currentLocaleIdentifier()})),
-      coordinator_(
-          MeetingRecorderCoordinator::create({audioEngine_, *transcriber_, statusBar_, tickTimer_,
-                                              [] { return std::chrono::system_clock::now(); },
-                                              copyToClipboard, userDownloadsDirectory()})) {
+      coordinator_(MeetingRecorderCoordinator::create(
+          {audioEngine_, *transcriber_, statusBar_, tickTimer_,
+           [] { return std::chrono::system_clock::now(); }, copyToClipboard,
+           DownloadManager::userDownloadsDirectory()})) {
     statusBar_.onShowWindow = [this] {
         if (onShowMeeting) onShowMeeting();
     };
-    addAction(
-        "toggleMeetingRecording", [this] { toggleMeetingRecording(); }, toggleRecordingAccel);
-    addAction(
-        "toggleMeetingPause", [this] { coordinator_->togglePauseResume(); }, togglePauseAccel);
+    addAction("toggleMeetingRecording", [this] { toggleMeetingRecording(); });
+    addAction("toggleMeetingPause", [this] { coordinator_->togglePauseResume(); });
     addAction("copyMeetingNotes", [this] { coordinator_->copyMarkdownToClipboard(); });
     addAction("exportMeetingVtt", [this] { coordinator_->exportWebVTT(); });
     addAction("exportMeetingMd", [this] { coordinator_->exportMarkdown(); });
@@ -47,10 +37,8 @@ MeetingCommands::~MeetingCommands() {
     for (const std::string& name : actionNames_) application_.remove_action(name);
 }
 
-void MeetingCommands::addAction(const char* name, std::function<void()> command,
-                                const char* accel) {
+void MeetingCommands::addAction(const char* name, std::function<void()> command) {
     application_.add_action(name, [command = std::move(command)] { command(); });
-    if (accel) application_.set_accels_for_action(std::string("app.") + name, {accel});
     actionNames_.emplace_back(name);
 }
 

@@ -18,12 +18,10 @@ namespace quendra {
 // The application's one meeting recorder on the desktop's own services (the sound server,
 // PocketSphinx, the status area, the main loop's one-second tick, the clipboard, the
 // Downloads folder), and the main menu's meeting commands as application actions, so they
-// also run over D-Bus (`gapplication action <app-id> toggleMeetingRecording`). Main thread.
+// also run over D-Bus (`gapplication action <app-id> toggleMeetingRecording`); their menu
+// items and keys are in the main menu's table. Main thread.
 class MeetingCommands {
   public:
-    static constexpr const char* toggleRecordingAccel = "<Primary><Alt><Shift>r";
-    static constexpr const char* togglePauseAccel = "<Primary><Shift>p";
-
     // The application must outlive this object.
     explicit MeetingCommands(Gtk::Application& application);
     ~MeetingCommands();
@@ -43,7 +41,7 @@ class MeetingCommands {
 
   private:
     void toggleMeetingRecording();
-    void addAction(const char* name, std::function<void()> command, const char* accel = nullptr);
+    void addAction(const char* name, std::function<void()> command);
 
     Gtk::Application& application_;
     std::vector<std::string> actionNames_;

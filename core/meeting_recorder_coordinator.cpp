@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/download_helper.hpp"
+#include "core/download_notice.hpp"
 #include "core/meeting_notes_formatter.hpp"
 #include "core/unicode_text.hpp"
 #include "core/uuid.hpp"
@@ -224,7 +225,7 @@ void MeetingRecorderCoordinator::saveTextFile(std::string_view content,
     const std::filesystem::path destination =
         DownloadHelper::uniqueDestinationURL(services_.downloadsDirectory, suggestedFilename);
     if (const std::optional<std::string> failure = services_.writeTextFile(destination, content)) {
-        reportError("Could not save " + destination.filename().string() + ": " + *failure);
+        reportError(DownloadNotice::couldNotSave(destination, *failure));
         return;
     }
     if (onFileExported) onFileExported(destination);
