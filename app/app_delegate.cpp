@@ -341,14 +341,14 @@ void AppDelegate::newTab() {
         return;
     }
     browserWindowOpenNewTab(*active, active->currentURL().value_or(AppConfig::adviserOrigin()),
-                            std::nullopt);
+                            nullptr);
 }
 
 void AppDelegate::newWindow() {
     auto active = activeBrowserWindow();
     const Url url = active ? active->currentURL().value_or(AppConfig::adviserOrigin())
                            : AppConfig::adviserOrigin();
-    showInNewGroup(createBrowserWindow(url, std::nullopt, windowControllers_.empty(), false,
+    showInNewGroup(createBrowserWindow(url, nullptr, windowControllers_.empty(), false,
                                        std::nullopt, false));
 }
 
