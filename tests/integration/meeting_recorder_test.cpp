@@ -16,7 +16,7 @@
 #include "platform/pocket_sphinx_transcriber.hpp"
 #include "platform/pulse_audio_capture_engine.hpp"
 #include "tests/support/fake_recorder_engines.hpp"
-#include "tests/support/main_context_wait.hpp"
+#include "tests/support/main_context.hpp"
 #include "tests/support/pulse_audio_server.hpp"
 #include "tests/support/temporary_directory.hpp"
 #include "tests/support/word_error_rate.hpp"
@@ -47,7 +47,7 @@ class MeetingRecorderTest : public ::testing::Test {
 
     // Long enough for the models to load and the speech to end.
     static bool runUntil(const std::function<bool()>& condition) {
-        return testing::iterateMainContextUntil(condition, std::chrono::seconds(60));
+        return test::runMainContextUntil(condition, std::chrono::seconds(60));
     }
 
     // flite's 16 kHz voices; its default 8 kHz voice is hard to recognise after the trip

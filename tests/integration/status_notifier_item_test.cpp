@@ -14,7 +14,7 @@
 #include "core/meeting_recorder_coordinator.hpp"
 #include "platform/glib_repeating_timer.hpp"
 #include "tests/support/fake_recorder_engines.hpp"
-#include "tests/support/main_context_wait.hpp"
+#include "tests/support/main_context.hpp"
 #include "tests/support/temporary_directory.hpp"
 
 namespace quendra {
@@ -24,7 +24,7 @@ using ::testing::ElementsAre;
 using ::testing::StartsWith;
 
 bool iterateUntil(const std::function<bool()>& condition) {
-    return testing::iterateMainContextUntil(condition);
+    return test::runMainContextUntil(condition);
 }
 
 // Another program on the test's private session bus.
