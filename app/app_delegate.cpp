@@ -57,6 +57,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     setupMainMenu();
     setupSessionEvents();
     setupNetworkMonitor();
+    setupMeetingCoordinator();
     const LockResponse launchLock = LockLifecycle::appDidLaunch(lockCoordinator());
     auto primary =
         createBrowserWindow(AppConfig::adviserOrigin(), nullptr, true, false, std::nullopt, true);
@@ -124,6 +125,28 @@ void AppDelegate::applicationDidBecomeActive() {
 
 void AppDelegate::applicationDidResignActive() {
     LockLifecycle::appDidResignActive(lockCoordinator(), std::chrono::system_clock::now());
+}
+
+void AppDelegate::setupMeetingCoordinator() {
+    meetingCommands_ = std::make_unique<MeetingCommands>(*application_);
+    MeetingCommands& meeting = *meetingCommands_;
+    // The commands belong to this controller and go with it, so their hooks never outlive it.
+    meeting.hasActiveWindow = [this] { return activeBrowserWindow() != nullptr; };
+    meeting.isAdviserSignedIn = [this] { return lockCoordinator().lastSnapshot().isAuthenticated(); };
+    meeting.showInfo = [this](const std::string& message) { showInActiveToast(DownloadNotice::info(message)); };
+    meeting.onShowMeeting = [this] {
+        withActiveWindow([](BrowserWindowController& window) { window.present(); });
+    };
+    MeetingRecorderCoordinator& recorder = meeting.coordinator();
+    recorder.onError = [this](const std::string& message) { showInActiveToast(DownloadNotice::failed(message)); };
+    recorder.onToast = [this](const std::string& message) { showInActiveToast(DownloadNotice::info(message)); };
+    recorder.onFileExported = [this](const std::filesystem::path& file) {
+        withActiveWindow([&file](BrowserWindowController& window) { window.downloadToast().show(file); });
+    };
+}
+
+void AppDelegate::showInActiveToast(const DownloadNotice& notice) {
+    withActiveWindow([&notice](BrowserWindowController& window) { window.downloadToast().present(notice); });
 }
 
 void AppDelegate::applicationShouldHandleReopen() {

@@ -9,8 +9,10 @@
 
 #include "app/browser_window_controller.hpp"
 #include "app/browser_window_delegate.hpp"
+#include "app/meeting_commands.hpp"
 #include "app/tab_group_window.hpp"
 #include "core/app_settings.hpp"
+#include "core/download_notice.hpp"
 #include "core/key_value_store.hpp"
 #include "core/lock_lifecycle.hpp"
 #include "core/network_monitor.hpp"
@@ -95,6 +97,9 @@ class AppDelegate : public BrowserWindowDelegate, public std::enable_shared_from
     void handleSystemSleepOrLock();
     void handleSystemWake();
     void applicationShouldHandleReopen();
+    void setupMeetingCoordinator();
+    // A short confirmation or error in the active window's toast.
+    void showInActiveToast(const DownloadNotice& notice);
     // Shows the controller as the first tab of a new tab-group window.
     void showInNewGroup(const std::shared_ptr<BrowserWindowController>& controller);
     void forgetEmptyGroups();
@@ -113,6 +118,7 @@ class AppDelegate : public BrowserWindowDelegate, public std::enable_shared_from
     // Whether one of the app's windows has the focus, settled after focus moves.
     bool isActive_ = false;
     sigc::connection activityCheck_;
+    std::unique_ptr<MeetingCommands> meetingCommands_;
 };
 
 }  // namespace quendra
