@@ -18,6 +18,9 @@ AppDelegate::~AppDelegate() = default;
 
 int AppDelegate::run(int argc, char* argv[]) {
     application_->signal_startup().connect([] { adw_init(); });
+    if (AutomationProbe::requested()) {
+        automationProbe_ = AutomationProbe::install(*application_, [this] { return windowControllers_; });
+    }
     // A second launch reaches the running instance as another activation.
     application_->signal_activate().connect([this] {
         if (hasLaunched_) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/automation_probe.hpp"
 #include "app/browser_window_controller.hpp"
 #include "app/browser_window_delegate.hpp"
 #include "app/tab_group_window.hpp"
@@ -51,6 +52,7 @@ private:
     AppSettings settings_;
     std::vector<std::shared_ptr<BrowserWindowController>> windowControllers_;
     std::vector<std::unique_ptr<TabGroupWindow>> tabGroups_;
+    std::shared_ptr<AutomationProbe> automationProbe_;
     bool hasLaunched_ = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include "app/tab_group_window.hpp"
 #include "core/app_config.hpp"
+#include "platform/debug_log.hpp"
 
 namespace quendra {
 namespace {
@@ -102,6 +103,13 @@ void BrowserWindowController::setupObservers() {
     g_signal_connect(webkit_web_view_get_back_forward_list(webView_), "changed",
                      G_CALLBACK(+[](WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer self) {
                          static_cast<BrowserWindowController*>(self)->updateNavigationButtons();
+                     }),
+                     this);
+    // Start-up benchmarks measure the time to the first page against this line's clock.
+    g_signal_connect(webView_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
+                         if (event == WEBKIT_LOAD_FINISHED) {
+                             DebugLog::note("load-finished", "monotonic_us=" + std::to_string(g_get_monotonic_time()));
+                         }
                      }),
                      this);
     updateNavigationButtons();
