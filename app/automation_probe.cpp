@@ -9,13 +9,17 @@
 namespace quendra {
 namespace {
 
-// Runs in the page; answers the element's centre in CSS pixels of the viewport.
+// Runs in the page; answers "<x>,<y>,<text>": the element's centre in CSS pixels of the
+// viewport and the start of the text it shows.
 constexpr const char* locateScript =
     "const element = document.getElementById(id);"
     "if (!element) return null;"
     "element.scrollIntoView({block: 'center', inline: 'center'});"
     "const box = element.getBoundingClientRect();"
-    "return (box.left + box.width / 2) + ',' + (box.top + box.height / 2);";
+    "const fields = 'input, textarea, select';"
+    "const text = String(element.matches(fields) ? element.value : element.innerText).trim();"
+    "const centre = [box.left + box.width / 2, box.top + box.height / 2];"
+    "return centre.join(',') + ',' + text.slice(0, 500);";
 
 struct PendingLocate {
     std::weak_ptr<AutomationProbe> probe;
@@ -116,10 +120,11 @@ void AutomationProbe::locate(const Glib::ustring& title, const Glib::ustring& el
                 gchar* centre = jsc_value_to_string(value);
                 double x = 0;
                 double y = 0;
-                if (std::sscanf(centre, "%lf,%lf", &x, &y) == 2) {
+                int textStart = 0;
+                if (std::sscanf(centre, "%lf,%lf,%n", &x, &y, &textStart) == 2 && textStart > 0) {
                     if (auto point = surfacePoint(*window, x, y)) {
                         text = pending->prefix + std::to_string(point->first) + "|" +
-                               std::to_string(point->second);
+                               std::to_string(point->second) + "|" + (centre + textStart);
                     }
                 }
                 g_free(centre);

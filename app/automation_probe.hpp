@@ -17,8 +17,9 @@ namespace quendra {
 // Application action "automation-locate", parameter (window title, element id): the
 // window whose page has that title (the active one for an empty title) scrolls the
 // element into view, and the action's state becomes
-// "<title>|<element id>|<x>|<y>" in pixels of that window's X surface, or
-// "<title>|<element id>|missing". The state is "" while the answer is pending.
+// "<title>|<element id>|<x>|<y>|<text>", the element's centre in pixels of that window's
+// surface and the start of the text it shows, or "<title>|<element id>|missing". The
+// state is "" while the answer is pending.
 class AutomationProbe : public std::enable_shared_from_this<AutomationProbe> {
   public:
     using WindowList = std::function<std::vector<std::shared_ptr<BrowserWindowController>>()>;

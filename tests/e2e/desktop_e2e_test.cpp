@@ -155,24 +155,53 @@ std::string DesktopE2eTest::actionState(const std::string& name) {
     return state;
 }
 
-void DesktopE2eTest::clickElement(const std::string& windowTitle, const std::string& elementId) {
-    const unsigned long window = waitForWindow(windowTitle);
-    ASSERT_NE(window, 0u);
+void DesktopE2eTest::setPreference(const std::string& key, const nlohmann::json& value) {
+    const auto file = home_.path() / ".config" / appId / "settings.json";
+    nlohmann::json settings = nlohmann::json::parse(fileText(file), nullptr, false);
+    if (!settings.is_object()) settings = nlohmann::json::object();
+    settings[key] = value;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << settings.dump();
+}
+
+std::optional<LocatedElement> DesktopE2eTest::locate(const std::string& windowTitle,
+                                                     const std::string& elementId) {
+    LocatedElement element;
+    element.window = waitForWindow(windowTitle);
+    if (element.window == 0) return std::nullopt;
     activateAction("automation-locate",
                    g_variant_new("(ss)", windowTitle.c_str(), elementId.c_str()));
     std::string answer;
-    ASSERT_TRUE(eventually("the position of #" + elementId, [&] {
-        answer = actionState("automation-locate");
-        return !answer.empty();
-    }));
-    // "<title>|<id>|<x>|<y>" or "<title>|<id>|missing"
+    if (!eventually("the app to find #" + elementId, [&] {
+            answer = actionState("automation-locate");
+            return !answer.empty();
+        })) {
+        return std::nullopt;
+    }
+    // "<title>|<id>|<x>|<y>|<text>" or "<title>|<id>|missing"
     const std::string prefix = windowTitle + "|" + elementId + "|";
-    ASSERT_TRUE(answer.starts_with(prefix)) << answer;
-    double x = 0;
-    double y = 0;
-    ASSERT_EQ(std::sscanf(answer.c_str() + prefix.size(), "%lf|%lf", &x, &y), 2)
-        << "#" << elementId << " is not on the page: " << answer;
-    x_.click(window, x, y);
+    int textStart = 0;
+    if (!answer.starts_with(prefix) ||
+        std::sscanf(answer.c_str() + prefix.size(), "%lf|%lf|%n", &element.x, &element.y,
+                    &textStart) != 2 ||
+        textStart == 0) {
+        ADD_FAILURE() << "#" << elementId << " is not on the page: " << answer;
+        return std::nullopt;
+    }
+    element.text = answer.substr(prefix.size() + static_cast<std::size_t>(textStart));
+    return element;
+}
+
+std::string DesktopE2eTest::elementText(const std::string& windowTitle,
+                                        const std::string& elementId) {
+    const auto element = locate(windowTitle, elementId);
+    return element ? element->text : std::string();
+}
+
+void DesktopE2eTest::clickElement(const std::string& windowTitle, const std::string& elementId) {
+    const auto element = locate(windowTitle, elementId);
+    ASSERT_TRUE(element.has_value());
+    x_.click(element->window, element->x, element->y);
 }
 
 void DesktopE2eTest::pressKeys(const std::string& windowTitle, const std::string& keys) {

@@ -24,6 +24,14 @@ inline constexpr const char* idpHost = "127.0.0.2";
 inline constexpr const char* foreignHost = "127.0.0.3";
 inline constexpr const char* startPageTitle = "Quendra demo";
 
+// A page element as the app reports it: where it is in its window and what it shows.
+struct LocatedElement {
+    unsigned long window = 0;
+    double x = 0;
+    double y = 0;
+    std::string text;
+};
+
 // One test's world: its own HOME, session bus, display (or the wrapper's), demo server on a
 // free port and, once started, the real app pointed at that server. Tests drive the app as
 // a user does (clicks and keys through X) and through its actions on the session bus, and
@@ -40,7 +48,13 @@ class DesktopE2eTest : public ::testing::Test {
     void launchApp(const ChildProcess::Environment& extra = {});
     // Waits for a visible window with exactly this title.
     unsigned long waitForWindow(const std::string& title);
-    // Clicks the centre of a page element, found by id in the window whose page has this title.
+    // Sets a preference before the app starts, as the settings window would have.
+    void setPreference(const std::string& key, const nlohmann::json& value);
+    // A page element, by id, in the window whose page has this title.
+    std::optional<LocatedElement> locate(const std::string& windowTitle,
+                                         const std::string& elementId);
+    std::string elementText(const std::string& windowTitle, const std::string& elementId);
+    // Clicks the centre of a page element.
     void clickElement(const std::string& windowTitle, const std::string& elementId);
     void pressKeys(const std::string& windowTitle, const std::string& keys);
     void activateAction(const std::string& name, GVariant* parameter = nullptr);
