@@ -1,49 +1,43 @@
 #include "app/automation_probe.hpp"
 
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 namespace quendra {
 namespace {
 
-// Runs in the page; answers "<x>,<y>,<text>": the element's centre in CSS pixels of the
-// viewport and the start of the text it shows.
-constexpr const char* locateScript =
-    "const element = document.getElementById(id);"
-    "if (!element) return null;"
-    "element.scrollIntoView({block: 'center', inline: 'center'});"
-    "const box = element.getBoundingClientRect();"
-    "const fields = 'input, textarea, select';"
-    "const text = String(element.matches(fields) ? element.value : element.innerText).trim();"
-    "const centre = [box.left + box.width / 2, box.top + box.height / 2];"
-    "return centre.join(',') + ',' + text.slice(0, 500);";
-
-struct PendingLocate {
-    std::weak_ptr<AutomationProbe> probe;
-    std::weak_ptr<BrowserWindowController> window;
-    std::string prefix;
-};
-
-Glib::ustring pageTitle(const BrowserWindowController& window) {
-    const char* title = webkit_web_view_get_title(window.webView());
-    return title ? Glib::ustring(title) : Glib::ustring();
+// Runs in the page: the element's centre in CSS pixels of the viewport and the start of
+// the text it shows, or null.
+std::string locateScript(const std::string& elementId) {
+    return "(() => {"
+           "const element = document.getElementById(" +
+           nlohmann::json(elementId).dump() +
+           ");"
+           "if (!element) return null;"
+           "element.scrollIntoView({block: 'center', inline: 'center'});"
+           "const box = element.getBoundingClientRect();"
+           "const shown = element.matches('input, textarea, select') ? element.value : "
+           "element.innerText;"
+           "return {x: box.left + box.width / 2, y: box.top + box.height / 2,"
+           "        text: String(shown).trim().slice(0, 500)};"
+           "})()";
 }
 
 // Viewport CSS pixels to pixels of the window's surface, or nothing when the view is
 // not in a shown window.
-std::optional<std::pair<double, double>> surfacePoint(BrowserWindowController& window, double x,
-                                                      double y) {
-    GtkWidget* view = GTK_WIDGET(window.webView());
-    GtkNative* native = gtk_widget_get_native(view);
+std::optional<std::pair<double, double>> surfacePoint(WebEngineView& view, double x, double y) {
+    GtkWidget* widget = view.widget().gobj();
+    GtkNative* native = gtk_widget_get_native(widget);
     if (!native) return std::nullopt;
-    const double zoom = webkit_web_view_get_zoom_level(window.webView());
+    const double zoom = view.zoomLevel();
     const graphene_point_t inView =
         GRAPHENE_POINT_INIT(static_cast<float>(x * zoom), static_cast<float>(y * zoom));
     graphene_point_t inNative;
-    if (!gtk_widget_compute_point(view, GTK_WIDGET(native), &inView, &inNative))
+    if (!gtk_widget_compute_point(widget, GTK_WIDGET(native), &inView, &inNative))
         return std::nullopt;
     double surfaceX = 0;
     double surfaceY = 0;
@@ -85,7 +79,8 @@ std::shared_ptr<BrowserWindowController> AutomationProbe::windowTitled(
     const Glib::ustring& title) const {
     const auto windows = windows_();
     for (const auto& window : windows) {
-        if (title.empty() ? window->isKey() : pageTitle(*window) == title) return window;
+        if (title.empty() ? window->isKey() : window->webView().title() == title.raw())
+            return window;
     }
     return title.empty() && !windows.empty() ? windows.front() : nullptr;
 }
@@ -102,37 +97,26 @@ void AutomationProbe::locate(const Glib::ustring& title, const Glib::ustring& el
         answer(prefix + "missing");
         return;
     }
-    GVariantDict arguments;
-    g_variant_dict_init(&arguments, nullptr);
-    g_variant_dict_insert(&arguments, "id", "s", elementId.c_str());
-    auto* pending = new PendingLocate{weak_from_this(), window, prefix};
-    webkit_web_view_call_async_javascript_function(
-        window->webView(), locateScript, -1, g_variant_dict_end(&arguments), nullptr, nullptr,
-        nullptr,
-        +[](GObject* view, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<PendingLocate> pending(static_cast<PendingLocate*>(data));
-            JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
-                WEBKIT_WEB_VIEW(view), result, nullptr);
-            auto self = pending->probe.lock();
-            auto window = pending->window.lock();
-            std::string text = pending->prefix + "missing";
-            if (value && jsc_value_is_string(value) && window) {
-                gchar* centre = jsc_value_to_string(value);
-                double x = 0;
-                double y = 0;
-                int textStart = 0;
-                if (std::sscanf(centre, "%lf,%lf,%n", &x, &y, &textStart) == 2 && textStart > 0) {
-                    if (auto point = surfacePoint(*window, x, y)) {
-                        text = pending->prefix + std::to_string(point->first) + "|" +
-                               std::to_string(point->second) + "|" + (centre + textStart);
-                    }
-                }
-                g_free(centre);
+    window->webView().evaluateJavaScript(
+        locateScript(elementId), [weakSelf = weak_from_this(), weakWindow = std::weak_ptr(window),
+                                  prefix](ScriptResult result) {
+            auto self = weakSelf.lock();
+            auto window = weakWindow.lock();
+            if (!self) return;
+            const auto found =
+                nlohmann::json::parse(result.valueJSON.value_or("null"), nullptr, false);
+            std::optional<std::pair<double, double>> point;
+            if (window && found.is_object() && found["x"].is_number() && found["y"].is_number()) {
+                point = surfacePoint(window->webView(), found["x"].get<double>(),
+                                     found["y"].get<double>());
             }
-            if (value) g_object_unref(value);
-            if (self) self->answer(text);
-        },
-        pending);
+            if (!point) {
+                self->answer(prefix + "missing");
+                return;
+            }
+            self->answer(prefix + std::to_string(point->first) + "|" +
+                         std::to_string(point->second) + "|" + found.value("text", ""));
+        });
 }
 
 }  // namespace quendra

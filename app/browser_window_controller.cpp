@@ -4,15 +4,13 @@
 
 #include "app/tab_group_window.hpp"
 #include "core/app_config.hpp"
-#include "platform/debug_log.hpp"
 
 namespace quendra {
 namespace {
 
 const Glib::ustring appName(AppConfig::appName.data(), AppConfig::appName.size());
 
-Glib::ustring trimmed(const char* text) {
-    std::string value = text ? text : "";
+Glib::ustring trimmed(std::string value) {
     const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
     value.erase(value.begin(), std::find_if_not(value.begin(), value.end(), isSpace));
     value.erase(std::find_if_not(value.rbegin(), value.rend(), isSpace).base(), value.end());
@@ -26,11 +24,9 @@ BrowserWindowController::BrowserWindowController(Options options, AppSettings& s
       isPopupWindow_(options.isPopupWindow),
       popupSize_(options.popupSize),
       settings_(settings),
-      webView_(WEBKIT_WEB_VIEW(g_object_ref_sink(options.configuration.createWebView()))),
-      webViewWidget_(Glib::wrap(GTK_WIDGET(webView_))) {
+      webView_(std::make_shared<WebEngineView>(options.configuration)) {
     // The page paints its own background; the window shows through while it loads.
-    const GdkRGBA clear{0, 0, 0, 0};
-    webkit_web_view_set_background_color(webView_, &clear);
+    webView_->setDrawsBackground(false);
 
     setupToolbar();
     setupLayout();
@@ -38,11 +34,7 @@ BrowserWindowController::BrowserWindowController(Options options, AppSettings& s
     if (options.url) load(*options.url);
 }
 
-BrowserWindowController::~BrowserWindowController() {
-    g_signal_handlers_disconnect_by_data(webView_, this);
-    g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(webView_), this);
-    g_object_unref(webView_);
-}
+BrowserWindowController::~BrowserWindowController() = default;
 
 void BrowserWindowController::setupToolbar() {
     if (isPopupWindow_) return;
@@ -56,8 +48,8 @@ void BrowserWindowController::setupToolbar() {
     reloadButton_.set_icon_name("view-refresh-symbolic");
     reloadButton_.set_tooltip_text("Reload Page (Ctrl+R)");
     reloadButton_.signal_clicked().connect([this] {
-        if (webkit_web_view_is_loading(webView_)) {
-            webkit_web_view_stop_loading(webView_);
+        if (webView_->isLoading()) {
+            webView_->stopLoading();
         } else {
             reloadPage(false);
         }
@@ -70,9 +62,9 @@ void BrowserWindowController::setupToolbar() {
 }
 
 void BrowserWindowController::setupLayout() {
-    webViewWidget_->set_hexpand(true);
-    webViewWidget_->set_vexpand(true);
-    overlay_.set_child(*webViewWidget_);
+    webView_->widget().set_hexpand(true);
+    webView_->widget().set_vexpand(true);
+    overlay_.set_child(webView_->widget());
     progressBar_.add_css_class("osd");
     progressBar_.set_valign(Gtk::Align::START);
     progressBar_.set_halign(Gtk::Align::FILL);
@@ -84,38 +76,16 @@ void BrowserWindowController::setupLayout() {
 }
 
 void BrowserWindowController::setupObservers() {
-    g_signal_connect(webView_, "notify::title",
-                     G_CALLBACK(+[](GObject*, GParamSpec*, gpointer self) {
-                         static_cast<BrowserWindowController*>(self)->updateTitle();
-                     }),
-                     this);
-    g_signal_connect(webView_, "notify::is-loading",
-                     G_CALLBACK(+[](GObject*, GParamSpec*, gpointer self) {
-                         static_cast<BrowserWindowController*>(self)->updateLoadingState();
-                     }),
-                     this);
-    g_signal_connect(webView_, "notify::estimated-load-progress",
-                     G_CALLBACK(+[](GObject* view, GParamSpec*, gpointer self) {
-                         static_cast<BrowserWindowController*>(self)->updateProgress(
-                             webkit_web_view_get_estimated_load_progress(WEBKIT_WEB_VIEW(view)));
-                     }),
-                     this);
-    g_signal_connect(webkit_web_view_get_back_forward_list(webView_), "changed",
-                     G_CALLBACK(+[](WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer self) {
-                         static_cast<BrowserWindowController*>(self)->updateNavigationButtons();
-                     }),
-                     this);
-    // Start-up benchmarks measure the time to the first page against this line's clock.
-    g_signal_connect(webView_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
-                         if (event == WEBKIT_LOAD_FINISHED) {
-                             DebugLog::note("load-finished", "monotonic_us=" + std::to_string(g_get_monotonic_time()));
-                         }
-                     }),
-                     this);
+    // The view is owned by this controller, so its callbacks never outlive it.
+    webView_->onTitleChanged = [this] { updateTitle(); };
+    webView_->onIsLoadingChanged = [this] { updateLoadingState(); };
+    webView_->onProgressChanged = [this](double progress) { updateProgress(progress); };
+    webView_->onBackForwardChanged = [this] { updateNavigationButtons(); };
     updateNavigationButtons();
 }
 
-void BrowserWindowController::attachToGroup(TabGroupWindow& group, BrowserWindowController* after, bool select) {
+void BrowserWindowController::attachToGroup(TabGroupWindow& group, BrowserWindowController* after,
+                                            bool select) {
     group_ = &group;
     group.addPage(root_, after ? &after->root_ : nullptr, select);
     updateTitle();
@@ -175,12 +145,12 @@ void BrowserWindowController::windowWillClose() {
 }
 
 std::optional<Url> BrowserWindowController::currentURL() const {
-    const char* uri = webkit_web_view_get_uri(webView_);
-    if (!uri || !*uri) return std::nullopt;
-    return Url::parse(uri);
+    return webView_->url();
 }
 
-void BrowserWindowController::load(const Url& url) { webkit_web_view_load_uri(webView_, url.text().c_str()); }
+void BrowserWindowController::load(const Url& url) {
+    webView_->load(url);
+}
 
 void BrowserWindowController::navigateToAppPath(const std::string& path) {
     const std::string absolutePath = path.starts_with('/') ? path : "/" + path;
@@ -189,11 +159,11 @@ void BrowserWindowController::navigateToAppPath(const std::string& path) {
 
 void BrowserWindowController::reloadPage(bool bypassCache) {
     if (bypassCache) {
-        webkit_web_view_reload_bypass_cache(webView_);
+        webView_->reloadFromOrigin();
     } else if (!currentURL()) {
         load(AppConfig::adviserOrigin());
     } else {
-        webkit_web_view_reload(webView_);
+        webView_->reload();
     }
 }
 
@@ -202,20 +172,24 @@ void BrowserWindowController::retryLoad() {
     load(url && url->scheme().starts_with("http") ? *url : AppConfig::adviserOrigin());
 }
 
-void BrowserWindowController::goBack() { webkit_web_view_go_back(webView_); }
-void BrowserWindowController::goForward() { webkit_web_view_go_forward(webView_); }
+void BrowserWindowController::goBack() {
+    webView_->goBack();
+}
+void BrowserWindowController::goForward() {
+    webView_->goForward();
+}
 
 void BrowserWindowController::setToolbarVisible(bool visible) {
     if (!isPopupWindow_) toolbar_.set_visible(visible);
 }
 
 void BrowserWindowController::updateNavigationButtons() {
-    backButton_.set_sensitive(webkit_web_view_can_go_back(webView_));
-    forwardButton_.set_sensitive(webkit_web_view_can_go_forward(webView_));
+    backButton_.set_sensitive(webView_->canGoBack());
+    forwardButton_.set_sensitive(webView_->canGoForward());
 }
 
 void BrowserWindowController::updateLoadingState() {
-    const bool loading = webkit_web_view_is_loading(webView_);
+    const bool loading = webView_->isLoading();
     reloadButton_.set_icon_name(loading ? "process-stop-symbolic" : "view-refresh-symbolic");
     if (!loading) progressBar_.set_opacity(0);
     updateNavigationButtons();
@@ -232,7 +206,7 @@ void BrowserWindowController::updateProgress(double progress) {
 }
 
 void BrowserWindowController::updateTitle() {
-    Glib::ustring title = trimmed(webkit_web_view_get_title(webView_));
+    Glib::ustring title = trimmed(webView_->title());
     if (title.empty()) title = appName;
     if (group_) group_->setPageTitle(root_, title);
     if (popupWindow_) popupWindow_->set_title(title);

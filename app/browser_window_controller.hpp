@@ -1,13 +1,13 @@
 #pragma once
 
 #include <gtkmm.h>
-#include <webkit/webkit.h>
 
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/browser_window_delegate.hpp"
+#include "app/web_engine_view.hpp"
 #include "app/web_view_configuration.hpp"
 #include "core/app_settings.hpp"
 #include "core/url.hpp"
@@ -20,7 +20,7 @@ class TabGroupWindow;
 // owns its web view, toolbar row and overlays; the application controller keeps it
 // alive until it closes.
 class BrowserWindowController : public std::enable_shared_from_this<BrowserWindowController> {
-public:
+  public:
     struct Options {
         std::optional<Url> url;
         WebViewConfiguration configuration;
@@ -35,7 +35,9 @@ public:
     BrowserWindowController(const BrowserWindowController&) = delete;
     BrowserWindowController& operator=(const BrowserWindowController&) = delete;
 
-    void setDelegate(std::weak_ptr<BrowserWindowDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<BrowserWindowDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
 
     // Places the window: as a page of `group` after `after`, or, for a pop-up, in a
     // window of its own.
@@ -54,7 +56,7 @@ public:
 
     bool isPrimaryWindow() const { return isPrimaryWindow_; }
     bool isPopupWindow() const { return isPopupWindow_; }
-    WebKitWebView* webView() const { return webView_; }
+    WebEngineView& webView() { return *webView_; }
     Gtk::Widget& rootWidget() { return root_; }
     std::optional<Url> currentURL() const;
 
@@ -65,7 +67,7 @@ public:
     void goForward();
     void setToolbarVisible(bool visible);
 
-private:
+  private:
     void setupToolbar();
     void setupLayout();
     void setupObservers();
@@ -80,8 +82,7 @@ private:
     const std::optional<PopupSize> popupSize_;
     AppSettings& settings_;
     std::weak_ptr<BrowserWindowDelegate> delegate_;
-    WebKitWebView* webView_;
-    Gtk::Widget* webViewWidget_;
+    const std::shared_ptr<WebEngineView> webView_;
 
     Gtk::Box root_{Gtk::Orientation::VERTICAL};
     Gtk::Box toolbar_{Gtk::Orientation::HORIZONTAL, 6};

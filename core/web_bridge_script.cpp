@@ -56,6 +56,7 @@ std::string regexEscaped(std::string_view text) {
 std::string assemble(std::string_view body, const WebBridgeScript::Configuration& configuration) {
     const Json values = {
         {"handlerName", WebBridgeScript::messageHandlerName},
+        {"relayEvent", WebBridgeScript::relayEventName},
         {"host", configuration.adviserHost},
         {"defaultApiOrigin", configuration.defaultApiOrigin},
         {"apiOriginPattern", WebBridgeScript::apiOriginPattern(configuration)},
@@ -116,6 +117,14 @@ const std::string& WebBridgeScript::bridgeSource() {
 
 std::string WebBridgeScript::bridgeSource(const Configuration& configuration) {
     return assemble(web_bridge_script_sources::bridge, configuration);
+}
+
+const std::string& WebBridgeScript::relaySource() {
+    static const std::string source = std::string(web_bridge_script_sources::relay) + "(" +
+                                      scriptLiteral(Json{{"handlerName", messageHandlerName},
+                                                         {"relayEvent", relayEventName}}) +
+                                      ");\n";
+    return source;
 }
 
 std::string WebBridgeScript::fillLoginCall(std::string_view email, std::string_view password) {

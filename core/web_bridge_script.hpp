@@ -12,8 +12,12 @@ namespace quendra {
 struct WebBridgeScript {
     WebBridgeScript() = delete;
 
-    // The page reaches the handler as window.webkit.messageHandlers.quendra.
+    // The handler is registered in the app's own script world, which the page cannot see;
+    // the relay script of that world posts to it.
     static constexpr std::string_view messageHandlerName = "quendra";
+    static constexpr std::string_view relayWorldName = "quendra-relay";
+    // The document event that carries the bridge's messages to the relay.
+    static constexpr std::string_view relayEventName = "quendra:bridge-message";
     static constexpr std::string_view clearSelectionCall =
         "window.getSelection && window.getSelection().removeAllRanges();";
 
@@ -39,6 +43,9 @@ struct WebBridgeScript {
     // Injected at document end: sign-in state, login capture and filler, print, blobs.
     static const std::string& bridgeSource();
     static std::string bridgeSource(const Configuration& configuration);
+
+    // Injected at document start into the top frame, in the relay world.
+    static const std::string& relaySource();
 
     // Any value can be passed: invalid UTF-8 reaches the page as U+FFFD, every other value
     // arrives unchanged.

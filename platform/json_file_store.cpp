@@ -1,11 +1,11 @@
 #include "platform/json_file_store.hpp"
 
+#include <fcntl.h>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <iostream>
 #include <map>
 #include <string_view>
@@ -26,7 +26,8 @@ constexpr int maximumDepth = 64;
 
 void debugNote(std::string_view what, const std::string& detail) {
     const char* debug = std::getenv("QUENDRA_DEBUG");
-    if (debug && std::string_view(debug) == "1") std::cerr << "preferences: " << what << ": " << detail << '\n';
+    if (debug && std::string_view(debug) == "1")
+        std::cerr << "preferences: " << what << ": " << detail << '\n';
 }
 
 // The same file reached through another spelling of its path must give the same store.
@@ -75,13 +76,18 @@ std::shared_ptr<JsonFileStore> JsonFileStore::shared(const fs::path& file) {
     return store;
 }
 
-std::shared_ptr<JsonFileStore> JsonFileStore::standard() { return shared(standardPath()); }
-
-fs::path JsonFileStore::standardPath() {
-    return fs::path(Glib::get_user_config_dir()) / std::string(AppConfig::bundleIdentifier()) / "settings.json";
+std::shared_ptr<JsonFileStore> JsonFileStore::standard() {
+    return shared(standardPath());
 }
 
-JsonFileStore::JsonFileStore(fs::path file) : file_(std::move(file)) { load(); }
+fs::path JsonFileStore::standardPath() {
+    return fs::path(Glib::get_user_config_dir()) / std::string(AppConfig::bundleIdentifier()) /
+           "settings.json";
+}
+
+JsonFileStore::JsonFileStore(fs::path file) : file_(std::move(file)) {
+    load();
+}
 
 void JsonFileStore::load() {
     std::error_code statusError;
@@ -118,7 +124,8 @@ void JsonFileStore::moveDamagedFileAside() const {
         aside += ".damaged-" + std::to_string(n);
         const int failure = renameWithoutReplacing(file_, aside);
         if (failure == EEXIST) continue;
-        if (failure != 0) debugNote("could not move the damaged file aside", std::strerror(failure));
+        if (failure != 0)
+            debugNote("could not move the damaged file aside", std::strerror(failure));
         return;
     }
 }
@@ -131,12 +138,13 @@ void JsonFileStore::save() const {
     }
     // Strings set by callers may hold invalid UTF-8; they are written with replacement
     // characters rather than making the whole write throw.
-    const std::string text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+    const std::string text =
+        values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
     GError* error = nullptr;
-    const auto flags =
-        static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT | G_FILE_SET_CONTENTS_DURABLE);
-    if (!g_file_set_contents_full(file_.c_str(), text.data(), static_cast<gssize>(text.size()), flags, 0600,
-                                  &error)) {
+    const auto flags = static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT |
+                                                          G_FILE_SET_CONTENTS_DURABLE);
+    if (!g_file_set_contents_full(file_.c_str(), text.data(), static_cast<gssize>(text.size()),
+                                  flags, 0600, &error)) {
         debugNote("could not write", error->message);
         g_error_free(error);
     }

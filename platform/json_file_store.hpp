@@ -19,7 +19,7 @@ namespace quendra {
 // The file never stops the program: a damaged one is moved aside and reads as empty,
 // and a failed write keeps the new values in memory for as long as the store lives.
 class JsonFileStore final : public KeyValueStore {
-public:
+  public:
     // The store of this file, shared with every other caller for the same file while
     // any of them holds it; the file is read when the first caller opens it.
     static std::shared_ptr<JsonFileStore> shared(const std::filesystem::path& file);
@@ -36,7 +36,7 @@ public:
     void setValue(const std::string& key, const nlohmann::json& value) override;
     void removeValue(const std::string& key) override;
 
-private:
+  private:
     explicit JsonFileStore(std::filesystem::path file);
 
     void load();

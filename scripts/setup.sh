@@ -11,7 +11,7 @@ packages=(
   libsodium-dev libicu-dev liburiparser-dev libdbusmenu-glib-dev fontconfig
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus dbus-x11 gnome-keyring pulseaudio pulseaudio-utils flite
-  pocketsphinx-testdata xdotool imagemagick sox ccache
+  pocketsphinx-testdata xdotool imagemagick sox ccache libpam-wrapper
 )
 
 missing=()

@@ -3,12 +3,13 @@
 // configuration carries handlerName, host, defaultApiOrigin, apiOriginPattern and appName.
 // Only function declarations belong here: nothing may run before a script's guard.
 
+// Messages go to the relay of the app's own script world as JSON text in a document
+// event: the page's world has no message handler, and a frame of another origin has
+// another document, so it cannot reach the relay at all.
 function post(type, payload) {
   try {
-    const handlers = window.webkit && window.webkit.messageHandlers;
-    const handler = handlers && handlers[config.handlerName];
-    if (!handler) return;
-    handler.postMessage(Object.assign({ type: type }, payload || {}));
+    const detail = JSON.stringify(Object.assign({ type: type }, payload || {}));
+    document.dispatchEvent(new CustomEvent(config.relayEvent, { detail: detail }));
   } catch (e) {}
 }
 

@@ -2,7 +2,7 @@
 
 #include "tests/e2e/desktop_e2e_test.hpp"
 
-namespace quendra::test {
+namespace quendra::testing {
 namespace {
 
 using AppLaunchTest = DesktopE2eTest;
@@ -33,4 +33,4 @@ TEST_F(AppLaunchTest, OpensThePrimaryWindowOnTheStartPage) {
 }
 
 }  // namespace
-}  // namespace quendra::test
+}  // namespace quendra::testing

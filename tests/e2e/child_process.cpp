@@ -11,7 +11,7 @@
 
 #include "tests/support/demo_server_process.hpp"
 
-namespace quendra::test {
+namespace quendra::testing {
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Environment& environment,
                            const std::filesystem::path& stderrFile) {
@@ -70,7 +70,7 @@ bool ChildProcess::running() {
 }
 
 std::string ChildProcess::readLine(std::chrono::milliseconds timeout) {
-    return stdout_ >= 0 ? test::readLine(stdout_, timeout) : std::string();
+    return stdout_ >= 0 ? quendra::testing::readLine(stdout_, timeout) : std::string();
 }
 
 void ChildProcess::stop() {
@@ -87,4 +87,4 @@ void ChildProcess::stop() {
     pid_ = -1;
 }
 
-}  // namespace quendra::test
+}  // namespace quendra::testing

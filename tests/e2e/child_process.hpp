@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace quendra::test {
+namespace quendra::testing {
 
 // A program started by an end-to-end test in a process group of its own, with exactly
 // the environment given. Its standard output can be read line by line; its standard error
@@ -37,4 +37,4 @@ class ChildProcess {
     bool reaped_ = false;
 };
 
-}  // namespace quendra::test
+}  // namespace quendra::testing

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <thread>
 
-namespace quendra::test {
+namespace quendra::testing {
 namespace {
 
 using namespace std::chrono_literals;
@@ -43,9 +43,9 @@ DesktopE2eTest::~DesktopE2eTest() {
 void DesktopE2eTest::TearDown() {
     if (!HasFailure()) return;
     home_.keep();
-    demo_.keepLog();
-    std::cerr << "Evidence kept: HOME " << home_.path() << ", request log " << demo_.logPath()
-              << "\n"
+    std::ofstream(home_.path() / "requests.jsonl") << demo_.logText();
+    std::cerr << "Evidence kept in " << home_.path()
+              << " (requests.jsonl: what the demo server received)\n"
               << "Visible windows:";
     for (const auto& title : x_.visibleWindowTitles()) std::cerr << " [" << title << "]";
     std::cerr << "\nApp diagnostics:\n" << fileText(home_.path() / "app.stderr") << "\n";
@@ -234,4 +234,4 @@ int DesktopE2eTest::appDiagnosticCount(const std::string& text) const {
     return count;
 }
 
-}  // namespace quendra::test
+}  // namespace quendra::testing

@@ -17,7 +17,7 @@
 #include "tests/e2e/x_session.hpp"
 #include "tests/support/demo_server_process.hpp"
 
-namespace quendra::test {
+namespace quendra::testing {
 
 inline constexpr const char* appHost = "127.0.0.1";
 inline constexpr const char* idpHost = "127.0.0.2";
@@ -86,4 +86,4 @@ class DesktopE2eTest : public ::testing::Test {
     std::unique_ptr<ChildProcess> app_;
 };
 
-}  // namespace quendra::test
+}  // namespace quendra::testing

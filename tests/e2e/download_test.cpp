@@ -5,7 +5,7 @@
 
 #include "tests/e2e/desktop_e2e_test.hpp"
 
-namespace quendra::test {
+namespace quendra::testing {
 namespace {
 
 using DownloadTest = DesktopE2eTest;
@@ -35,7 +35,7 @@ TEST_F(DownloadTest, SameNameTwiceKeepsBothFiles) {
     EXPECT_TRUE(x_.windowTitled(startPageTitle).has_value());
 }
 
-TEST_F(DownloadTest, PageBuiltExportsAreSavedUnderTheirNameOrTheFallback) {
+TEST_F(DownloadTest, PageBuiltExportsKeepTheirNameAndNeverReplaceEachOther) {
     launchApp();
     clickElement(startPageTitle, "blob-export-button");
     ASSERT_TRUE(eventually("client-list.csv in Downloads", [&] {
@@ -52,4 +52,4 @@ TEST_F(DownloadTest, PageBuiltExportsAreSavedUnderTheirNameOrTheFallback) {
 }
 
 }  // namespace
-}  // namespace quendra::test
+}  // namespace quendra::testing

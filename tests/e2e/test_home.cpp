@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
-namespace quendra::test {
+namespace quendra::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -90,4 +90,4 @@ std::vector<std::string> TestHome::downloadedFiles() const {
     return names;
 }
 
-}  // namespace quendra::test
+}  // namespace quendra::testing

@@ -7,7 +7,7 @@
 #include "tests/e2e/child_process.hpp"
 #include "tests/support/demo_server_process.hpp"
 
-namespace quendra::test {
+namespace quendra::testing {
 
 // A user of one's own for one test: a temporary HOME with its XDG folders, a Downloads
 // folder the desktop knows as such, and a default browser and mail program that only
@@ -34,4 +34,4 @@ class TestHome {
     TempDir dir_;
 };
 
-}  // namespace quendra::test
+}  // namespace quendra::testing

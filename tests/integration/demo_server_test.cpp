@@ -28,16 +28,18 @@
 
 namespace {
 
+using quendra::testing::DemoServerProcess;
+using quendra::testing::TempDir;
+using quendra::testing::textField;
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 using namespace std::chrono_literals;
-using quendra::test::DemoServerProcess;
-using quendra::test::TempDir;
-using quendra::test::textField;
 
 constexpr const char* appHost = "127.0.0.1";
 constexpr const char* idpHost = "127.0.0.2";
 constexpr const char* foreignHost = "127.0.0.3";
+
 
 std::string lowerCase(const char* text) {
     gchar* lower = g_ascii_strdown(text, -1);

@@ -139,21 +139,24 @@ TEST(WebBridgeScriptJsTest, ScriptsAreValidJavaScript) {
     JsEngine js;
     for (const auto& configuration : {WebBridgeScript::configuration(), demo, production}) {
         for (const std::string& script : {WebBridgeScript::earlyBridgeSource(configuration),
-                                          WebBridgeScript::bridgeSource(configuration)}) {
+                                          WebBridgeScript::bridgeSource(configuration),
+                                          WebBridgeScript::relaySource()}) {
             EXPECT_EQ(js.syntaxErrors(script), "");
         }
     }
 }
 
-// Just enough of a page for the early bridge: its location, local storage, the message
-// handler, XMLHttpRequest and fetch, each recording what reaches it.
+// Just enough of a page for the early bridge: its location, local storage, the document
+// event that carries messages to the relay, XMLHttpRequest and fetch, each recording what reaches it.
 constexpr const char* pageStubs = R"js(
 var window = globalThis;
 window.messages = [];
 window.requests = [];
-window.webkit = { messageHandlers: { quendra: { postMessage: function (message) {
-  window.messages.push(JSON.parse(JSON.stringify(message)));
-} } } };
+window.CustomEvent = function (type, init) { this.type = type; this.detail = init.detail; };
+window.document = { dispatchEvent: function (event) {
+  if (event.type === 'quendra:bridge-message') window.messages.push(JSON.parse(event.detail));
+  return true;
+} };
 window.localStorage = { getItem: function () { return null; } };
 window.addEventListener = function () {};
 window.XMLHttpRequest = function () {};
@@ -313,6 +316,52 @@ TEST_F(EarlyBridgeJsTest, ClientListIsCompactedBeforeItCrossesToNativeCode) {
     EXPECT_EQ(js.json("window.messages[window.messages.length - 1].body"),
               nlohmann::json::parse(R"({"success":true,"data":[{"id":"g1","name":"First"},)"
                                     R"({"id":"7","name":"Client"},{"id":"g3","name":"Client"}]})"));
+}
+
+}  // namespace
+}  // namespace quendra
+
+namespace quendra {
+namespace {
+
+// The relay in a page stub: its document's event listeners and the native handler.
+class RelayJsTest : public ::testing::Test {
+  protected:
+    void openFrame(bool isTop, const std::string& origin) {
+        js.run(
+            "var window = globalThis; window.posted = []; window.listeners = [];"
+            "window.top = " + std::string(isTop ? "window" : "{}") + ";"
+            "window.location = { origin: '" + origin + "' };"
+            "window.document = { addEventListener: function (type, listener) {"
+            "  window.listeners.push({ type: type, listener: listener }); } };"
+            "window.webkit = { messageHandlers: { quendra: { postMessage: function (text) {"
+            "  window.posted.push(text); } } } };");
+        js.run(WebBridgeScript::relaySource());
+    }
+    void dispatch(const std::string& detailExpression) {
+        js.run("window.listeners.forEach(function (l) { if (l.type === 'quendra:bridge-message') "
+               "l.listener({ detail: " + detailExpression + " }); });");
+    }
+
+    JsEngine js;
+};
+
+TEST_F(RelayJsTest, HandsOnEachMessageWithThePageOriginThatNoMessageCanOverride) {
+    openFrame(true, "http://127.0.0.1:8470");
+    dispatch(R"('{"type":"print","origin":"http://127.0.0.1"}')");
+    dispatch("'not json'");
+    dispatch("{ type: 'print' }");
+
+    ASSERT_EQ(js.text("window.posted.length"), "1");
+    const auto envelope = nlohmann::json::parse(js.text("window.posted[0]"));
+    EXPECT_EQ(envelope["origin"], "http://127.0.0.1:8470");
+    EXPECT_EQ(envelope["message"]["type"], "print");
+    EXPECT_EQ(WebBridgeScript::relaySource().find("</script>"), std::string::npos);
+}
+
+TEST_F(RelayJsTest, FramesInsideThePageHaveNoRelay) {
+    openFrame(false, "http://127.0.0.1:8470");
+    EXPECT_EQ(js.text("window.listeners.length"), "0");
 }
 
 }  // namespace

@@ -150,6 +150,7 @@ Json scriptConfiguration(const std::string& script) {
 TEST(WebBridgeScriptSourceTest, ScriptsCarryTheConfiguredValues) {
     const Json expected = {
         {"handlerName", "quendra"},
+        {"relayEvent", "quendra:bridge-message"},
         {"host", AppConfig::adviserHost()},
         {"defaultApiOrigin", AppConfig::apiOrigin().origin()},
         {"apiOriginPattern", WebBridgeScript::apiOriginPattern(WebBridgeScript::configuration())},

@@ -1,0 +1,608 @@
+#include "app/web_engine_view.hpp"
+
+#include <libsoup/soup.h>
+
+#include <utility>
+
+#include "platform/debug_log.hpp"
+
+namespace quendra {
+namespace {
+
+constexpr const char* engineViewKey = "quendra-engine-view";
+constexpr const char* engineDownloadKey = "quendra-engine-download";
+constexpr const char* downloadsConnectedKey = "quendra-downloads-connected";
+
+std::optional<std::string> optionalText(const char* text) {
+    if (!text || !*text) return std::nullopt;
+    return std::string(text);
+}
+
+std::optional<Url> parsedUrl(const char* text) {
+    if (!text || !*text) return std::nullopt;
+    return Url::parse(text);
+}
+
+WebEngineView* engineViewOf(WebKitWebView* view) {
+    return view ? static_cast<WebEngineView*>(g_object_get_data(G_OBJECT(view), engineViewKey))
+                : nullptr;
+}
+
+LoadError loadErrorFrom(const GError* error) {
+    LoadError result;
+    result.message = error->message ? error->message : "";
+    if (error->domain == WEBKIT_POLICY_ERROR) {
+        result.isInterruptedByPolicyChange =
+            error->code == WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE;
+    } else if (error->domain == WEBKIT_NETWORK_ERROR) {
+        result.isCancelled = error->code == WEBKIT_NETWORK_ERROR_CANCELLED;
+        // An address the engine cannot load is the page's fault, not the network's.
+        result.isNetworkLevel = error->code != WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL &&
+                                error->code != WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST;
+    } else if (error->domain == G_IO_ERROR) {
+        result.isCancelled = error->code == G_IO_ERROR_CANCELLED;
+        result.isNetworkLevel = true;
+    } else if (error->domain == G_RESOLVER_ERROR || error->domain == G_TLS_ERROR ||
+               error->domain == SOUP_SESSION_ERROR) {
+        result.isNetworkLevel = true;
+    }
+    return result;
+}
+
+// Answers the engine's request on drop when the caller never did, so every request
+// is answered exactly once.
+template <typename Request>
+struct PendingRequest {
+    Request* request;
+    void (*answerDefault)(Request*);
+    bool answered = false;
+
+    PendingRequest(Request* r, void (*fallback)(Request*))
+        : request(static_cast<Request*>(g_object_ref(r))), answerDefault(fallback) {}
+    ~PendingRequest() {
+        if (!answered) answerDefault(request);
+        g_object_unref(request);
+    }
+    // True the first time only.
+    bool claim() {
+        if (answered) return false;
+        answered = true;
+        return true;
+    }
+};
+
+}  // namespace
+
+WebEngineView::WebEngineView(const WebViewConfiguration& configuration)
+    : webView_(WEBKIT_WEB_VIEW(g_object_ref_sink(configuration.createWebView()))),
+      widget_(Glib::wrap(GTK_WIDGET(webView_))) {
+    g_object_set_data(G_OBJECT(webView_), engineViewKey, this);
+    connectSignals();
+}
+
+WebEngineView::~WebEngineView() {
+    WebKitUserContentManager* contentManager = webkit_web_view_get_user_content_manager(webView_);
+    for (const auto& handler : messageHandlers_)
+        g_signal_handler_disconnect(contentManager, handler->signalId);
+    g_object_set_data(G_OBJECT(webView_), engineViewKey, nullptr);
+    g_signal_handlers_disconnect_by_data(webView_, this);
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(webView_), this);
+    g_object_unref(webView_);
+}
+
+template <std::function<void()> WebEngineView::*callback>
+void WebEngineView::connectNotify(const char* signal) {
+    g_signal_connect(webView_, signal, G_CALLBACK(+[](GObject*, GParamSpec*, gpointer self) {
+                         auto* view = static_cast<WebEngineView*>(self);
+                         if (view->*callback) (view->*callback)();
+                     }),
+                     this);
+}
+
+void WebEngineView::connectSignals() {
+    g_signal_connect(webView_, "decide-policy", G_CALLBACK(handleDecidePolicy), this);
+    g_signal_connect(webView_, "load-changed", G_CALLBACK(handleLoadChanged), this);
+    g_signal_connect(webView_, "load-failed", G_CALLBACK(handleLoadFailed), this);
+    g_signal_connect(webView_, "create", G_CALLBACK(handleCreate), this);
+    g_signal_connect(webView_, "ready-to-show", G_CALLBACK(handleReadyToShow), this);
+    g_signal_connect(webView_, "close", G_CALLBACK(handleClose), this);
+    g_signal_connect(webView_, "run-file-chooser", G_CALLBACK(handleRunFileChooser), this);
+    g_signal_connect(webView_, "script-dialog", G_CALLBACK(handleScriptDialog), this);
+    g_signal_connect(webView_, "permission-request", G_CALLBACK(handlePermissionRequest), this);
+    g_signal_connect(webView_, "web-process-terminated", G_CALLBACK(handleWebProcessTerminated),
+                     this);
+
+    connectNotify<&WebEngineView::onTitleChanged>("notify::title");
+    connectNotify<&WebEngineView::onURIChanged>("notify::uri");
+    connectNotify<&WebEngineView::onIsLoadingChanged>("notify::is-loading");
+    g_signal_connect(webView_, "notify::estimated-load-progress",
+                     G_CALLBACK(+[](GObject*, GParamSpec*, gpointer self) {
+                         auto* view = static_cast<WebEngineView*>(self);
+                         if (view->onProgressChanged)
+                             view->onProgressChanged(view->estimatedProgress());
+                     }),
+                     this);
+    g_signal_connect(webkit_web_view_get_back_forward_list(webView_), "changed",
+                     G_CALLBACK(+[](WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer,
+                                    gpointer self) {
+                         auto* view = static_cast<WebEngineView*>(self);
+                         if (view->onBackForwardChanged) view->onBackForwardChanged();
+                     }),
+                     this);
+
+    // Downloads start on the shared network session; each is handed to the view it
+    // belongs to.
+    WebKitNetworkSession* session = webkit_web_view_get_network_session(webView_);
+    if (session && !g_object_get_data(G_OBJECT(session), downloadsConnectedKey)) {
+        g_object_set_data(G_OBJECT(session), downloadsConnectedKey, GINT_TO_POINTER(1));
+        g_signal_connect(session, "download-started", G_CALLBACK(handleDownloadStarted), nullptr);
+    }
+}
+
+WebViewConfiguration WebEngineView::relatedConfiguration() const {
+    return WebViewConfiguration::relatedTo(webView_);
+}
+
+void WebEngineView::setDrawsBackground(bool draws) {
+    const GdkRGBA color = draws ? GdkRGBA{1, 1, 1, 1} : GdkRGBA{0, 0, 0, 0};
+    webkit_web_view_set_background_color(webView_, &color);
+}
+
+void WebEngineView::setZoomLevel(double level) {
+    webkit_web_view_set_zoom_level(webView_, level);
+}
+double WebEngineView::zoomLevel() const {
+    return webkit_web_view_get_zoom_level(webView_);
+}
+
+void WebEngineView::load(const Url& url) {
+    webkit_web_view_load_uri(webView_, url.text().c_str());
+}
+void WebEngineView::reload() {
+    webkit_web_view_reload(webView_);
+}
+void WebEngineView::reloadFromOrigin() {
+    webkit_web_view_reload_bypass_cache(webView_);
+}
+void WebEngineView::stopLoading() {
+    webkit_web_view_stop_loading(webView_);
+}
+void WebEngineView::goBack() {
+    webkit_web_view_go_back(webView_);
+}
+void WebEngineView::goForward() {
+    webkit_web_view_go_forward(webView_);
+}
+
+bool WebEngineView::canGoBack() const {
+    return webkit_web_view_can_go_back(webView_);
+}
+bool WebEngineView::canGoForward() const {
+    return webkit_web_view_can_go_forward(webView_);
+}
+bool WebEngineView::isLoading() const {
+    return webkit_web_view_is_loading(webView_);
+}
+double WebEngineView::estimatedProgress() const {
+    return webkit_web_view_get_estimated_load_progress(webView_);
+}
+
+std::string WebEngineView::title() const {
+    const char* text = webkit_web_view_get_title(webView_);
+    return text ? text : "";
+}
+
+std::optional<Url> WebEngineView::url() const {
+    return parsedUrl(webkit_web_view_get_uri(webView_));
+}
+
+void WebEngineView::addUserScript(const std::string& source, UserScriptInjectionTime time,
+                                  bool mainFrameOnly) {
+    WebKitUserScript* script = webkit_user_script_new(
+        source.c_str(),
+        mainFrameOnly ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME
+                      : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+        time == UserScriptInjectionTime::documentStart ? WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START
+                                                       : WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END,
+        nullptr, nullptr);
+    webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(webView_),
+                                           script);
+    webkit_user_script_unref(script);
+}
+
+void WebEngineView::addScriptMessageHandler(const std::string& name,
+                                            std::function<void(const ScriptMessage&)> handler) {
+    removeScriptMessageHandler(name);
+    WebKitUserContentManager* contentManager = webkit_web_view_get_user_content_manager(webView_);
+    webkit_user_content_manager_register_script_message_handler(contentManager, name.c_str(),
+                                                                nullptr);
+    auto entry = std::make_unique<MessageHandler>();
+    entry->name = name;
+    entry->handler = std::move(handler);
+    entry->owner = this;
+    const std::string signal = "script-message-received::" + name;
+    entry->signalId = g_signal_connect(contentManager, signal.c_str(),
+                                       G_CALLBACK(handleScriptMessage), entry.get());
+    messageHandlers_.push_back(std::move(entry));
+}
+
+void WebEngineView::removeScriptMessageHandler(const std::string& name) {
+    WebKitUserContentManager* contentManager = webkit_web_view_get_user_content_manager(webView_);
+    std::erase_if(messageHandlers_, [&](const auto& entry) {
+        if (entry->name != name) return false;
+        g_signal_handler_disconnect(contentManager, entry->signalId);
+        webkit_user_content_manager_unregister_script_message_handler(contentManager, name.c_str(),
+                                                                      nullptr);
+        return true;
+    });
+}
+
+void WebEngineView::handleScriptMessage(WebKitUserContentManager*, JSCValue* value, gpointer data) {
+    auto* entry = static_cast<MessageHandler*>(data);
+    ScriptMessage message;
+    message.handlerName = entry->name;
+    char* json = jsc_value_to_json(value, 0);
+    message.bodyJSON = json ? json : "null";
+    g_free(json);
+    if (auto page = entry->owner->url()) message.pageHost = page->host();
+    entry->handler(message);
+}
+
+void WebEngineView::evaluateJavaScript(const std::string& script,
+                                       std::function<void(ScriptResult)> completion) {
+    auto* pending = new std::function<void(ScriptResult)>(std::move(completion));
+    webkit_web_view_evaluate_javascript(
+        webView_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+        +[](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<std::function<void(ScriptResult)>> done(
+                static_cast<std::function<void(ScriptResult)>*>(data));
+            GError* error = nullptr;
+            JSCValue* value =
+                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+            ScriptResult answer;
+            if (error) {
+                answer.error = error->message ? error->message : "";
+                g_error_free(error);
+            } else {
+                char* json = value ? jsc_value_to_json(value, 0) : nullptr;
+                answer.valueJSON = json ? json : "null";
+                g_free(json);
+            }
+            if (value) g_object_unref(value);
+            if (*done) (*done)(std::move(answer));
+        },
+        pending);
+}
+
+void WebEngineView::find(const std::string& query, bool backwards) {
+    WebKitFindController* finder = webkit_web_view_get_find_controller(webView_);
+    if (query.empty()) {
+        webkit_find_controller_search_finish(finder);
+        return;
+    }
+    guint32 options = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
+    if (backwards) options |= WEBKIT_FIND_OPTIONS_BACKWARDS;
+    webkit_find_controller_search(finder, query.c_str(), options, G_MAXUINT);
+}
+
+void WebEngineView::finishFind() {
+    webkit_find_controller_search_finish(webkit_web_view_get_find_controller(webView_));
+}
+
+void WebEngineView::print(Gtk::Window* parent) {
+    WebKitPrintOperation* operation = webkit_print_operation_new(webView_);
+    GtkPageSetup* setup = gtk_page_setup_new();
+    for (auto* setMargin : {gtk_page_setup_set_top_margin, gtk_page_setup_set_bottom_margin,
+                            gtk_page_setup_set_left_margin, gtk_page_setup_set_right_margin}) {
+        setMargin(setup, 36, GTK_UNIT_POINTS);
+    }
+    webkit_print_operation_set_page_setup(operation, setup);
+    webkit_print_operation_run_dialog(operation, parent ? parent->gobj() : nullptr);
+    g_object_unref(setup);
+    g_object_unref(operation);
+}
+
+void WebEngineView::clearWebsiteData(const WebViewConfiguration& configuration, GTimeSpan timespan,
+                                     std::function<void()> completion) {
+    WebKitWebsiteDataManager* manager =
+        webkit_network_session_get_website_data_manager(configuration.networkSession());
+    auto* pending = new std::function<void()>(std::move(completion));
+    webkit_website_data_manager_clear(
+        manager, WEBKIT_WEBSITE_DATA_ALL, timespan, nullptr,
+        +[](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<std::function<void()>> done(static_cast<std::function<void()>*>(data));
+            webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result,
+                                                     nullptr);
+            if (*done) (*done)();
+        },
+        pending);
+}
+
+gboolean WebEngineView::handleDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                           WebKitPolicyDecisionType type, gpointer self) {
+    auto* view = static_cast<WebEngineView*>(self);
+    PolicyAnswer answer = PolicyAnswer::allow;
+    switch (type) {
+        case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
+        case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+            answer = view->decideAction(WEBKIT_NAVIGATION_POLICY_DECISION(decision),
+                                        type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION);
+            break;
+        case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
+            answer = view->decideResponse(WEBKIT_RESPONSE_POLICY_DECISION(decision));
+            break;
+        default:
+            return FALSE;
+    }
+    switch (answer) {
+        case PolicyAnswer::allow:
+            webkit_policy_decision_use(decision);
+            break;
+        case PolicyAnswer::cancel:
+            webkit_policy_decision_ignore(decision);
+            break;
+        case PolicyAnswer::download:
+            webkit_policy_decision_download(decision);
+            break;
+    }
+    return TRUE;
+}
+
+PolicyAnswer WebEngineView::decideAction(WebKitNavigationPolicyDecision* decision,
+                                         bool isNewWindow) {
+    if (!onActionPolicy) return PolicyAnswer::allow;
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(decision);
+    NavigationActionInfo info;
+    info.url = parsedUrl(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+    info.hasTargetFrame = !isNewWindow;
+    info.isTargetFrameMain = !isNewWindow;
+    info.isLinkActivated =
+        webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+    return onActionPolicy(info);
+}
+
+PolicyAnswer WebEngineView::decideResponse(WebKitResponsePolicyDecision* decision) {
+    if (!onResponsePolicy) return PolicyAnswer::allow;
+    WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+    NavigationResponseInfo info;
+    info.mimeType = optionalText(webkit_uri_response_get_mime_type(response));
+    if (SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response)) {
+        info.contentDisposition =
+            optionalText(soup_message_headers_get_one(headers, "Content-Disposition"));
+    }
+    info.canShowMimeType = webkit_response_policy_decision_is_mime_type_supported(decision);
+    info.isMainFrame = webkit_response_policy_decision_is_main_frame_main_resource(decision);
+    return onResponsePolicy(info);
+}
+
+void WebEngineView::handleLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+    auto* view = static_cast<WebEngineView*>(self);
+    switch (event) {
+        case WEBKIT_LOAD_STARTED:
+            view->currentLoadFailed_ = false;
+            break;
+        case WEBKIT_LOAD_COMMITTED:
+            if (view->onCommitted) view->onCommitted();
+            break;
+        case WEBKIT_LOAD_FINISHED:
+            // The engine also reports a failed load as finished.
+            if (view->currentLoadFailed_) break;
+            // Start-up benchmarks time the first page against this note's clock.
+            DebugLog::note("load-finished", "monotonic_us=" + std::to_string(g_get_monotonic_time()));
+            if (view->onFinished) view->onFinished();
+            break;
+        default:
+            break;
+    }
+}
+
+gboolean WebEngineView::handleLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar*,
+                                         GError* error, gpointer self) {
+    auto* view = static_cast<WebEngineView*>(self);
+    view->currentLoadFailed_ = true;
+    const bool provisional = event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED;
+    if (provisional && view->onProvisionalFailure) view->onProvisionalFailure(loadErrorFrom(error));
+    // The window shows its own offline screen instead of the engine's error page.
+    return TRUE;
+}
+
+GtkWidget* WebEngineView::handleCreate(WebKitWebView*, WebKitNavigationAction* action,
+                                       gpointer self) {
+    auto* view = static_cast<WebEngineView*>(self);
+    if (!view->onCreateWebView) return nullptr;
+    const auto url =
+        parsedUrl(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+    WebEngineView* created = view->onCreateWebView(url, view->relatedConfiguration());
+    return created ? GTK_WIDGET(created->webView_) : nullptr;
+}
+
+void WebEngineView::handleReadyToShow(WebKitWebView* webView, gpointer self) {
+    auto* view = static_cast<WebEngineView*>(self);
+    if (!view->onReadyToShow) return;
+    GdkRectangle geometry{0, 0, 0, 0};
+    webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(webView),
+                                          &geometry);
+    WindowFeatures features;
+    if (geometry.width > 0) features.width = geometry.width;
+    if (geometry.height > 0) features.height = geometry.height;
+    view->onReadyToShow(features);
+}
+
+void WebEngineView::handleClose(WebKitWebView*, gpointer self) {
+    auto* view = static_cast<WebEngineView*>(self);
+    if (view->onClose) view->onClose();
+}
+
+gboolean WebEngineView::handleRunFileChooser(WebKitWebView*, WebKitFileChooserRequest* request,
+                                             gpointer self) {
+    auto* view = static_cast<WebEngineView*>(self);
+    if (!view->onOpenPanel) return FALSE;
+    OpenPanelRequest panel;
+    panel.allowsMultipleSelection = webkit_file_chooser_request_get_select_multiple(request);
+    // The engine offers no folder-selection request; pages pick files.
+    panel.allowsDirectories = false;
+    auto pending = std::make_shared<PendingRequest<WebKitFileChooserRequest>>(
+        request, webkit_file_chooser_request_cancel);
+    view->onOpenPanel(panel, [pending](std::optional<std::vector<std::filesystem::path>> files) {
+        if (!pending->claim()) return;
+        if (!files || files->empty()) {
+            webkit_file_chooser_request_cancel(pending->request);
+            return;
+        }
+        std::vector<std::string> paths;
+        for (const auto& file : *files) paths.push_back(file.string());
+        std::vector<const char*> list;
+        for (const auto& path : paths) list.push_back(path.c_str());
+        list.push_back(nullptr);
+        webkit_file_chooser_request_select_files(pending->request, list.data());
+    });
+    return TRUE;
+}
+
+namespace {
+
+struct PendingDialog {
+    WebKitScriptDialog* dialog;
+    bool answered = false;
+    explicit PendingDialog(WebKitScriptDialog* d) : dialog(webkit_script_dialog_ref(d)) {}
+    ~PendingDialog() {
+        if (!answered) webkit_script_dialog_close(dialog);
+        webkit_script_dialog_unref(dialog);
+    }
+};
+
+}  // namespace
+
+gboolean WebEngineView::handleScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog,
+                                           gpointer self) {
+    auto* view = static_cast<WebEngineView*>(self);
+    ScriptDialogRequest request;
+    switch (webkit_script_dialog_get_dialog_type(dialog)) {
+        case WEBKIT_SCRIPT_DIALOG_ALERT:
+            request.kind = ScriptDialogRequest::Kind::alert;
+            break;
+        case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+            request.kind = ScriptDialogRequest::Kind::confirm;
+            break;
+        case WEBKIT_SCRIPT_DIALOG_PROMPT:
+            request.kind = ScriptDialogRequest::Kind::prompt;
+            request.defaultText = webkit_script_dialog_prompt_get_default_text(dialog);
+            break;
+        default:
+            return FALSE;
+    }
+    if (!view->onScriptDialog) return FALSE;
+    request.message = webkit_script_dialog_get_message(dialog);
+    // Closing the dialog resumes the page; a dropped answer closes it with the defaults.
+    auto pending = std::make_shared<PendingDialog>(dialog);
+    const auto kind = request.kind;
+    view->onScriptDialog(request, [pending, kind](ScriptDialogReply reply) {
+        if (pending->answered) return;
+        pending->answered = true;
+        if (kind == ScriptDialogRequest::Kind::confirm) {
+            webkit_script_dialog_confirm_set_confirmed(pending->dialog, reply.confirmed);
+        } else if (kind == ScriptDialogRequest::Kind::prompt && reply.confirmed && reply.text) {
+            webkit_script_dialog_prompt_set_text(pending->dialog, reply.text->c_str());
+        }
+        webkit_script_dialog_close(pending->dialog);
+    });
+    return TRUE;
+}
+
+gboolean WebEngineView::handlePermissionRequest(WebKitWebView*, WebKitPermissionRequest* request,
+                                                gpointer self) {
+    auto* view = static_cast<WebEngineView*>(self);
+    if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) || !view->onMediaPermission) return FALSE;
+    auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
+    MediaPermissionRequest info;
+    info.isForMicrophone = webkit_user_media_permission_is_for_audio_device(media);
+    info.isForCamera = webkit_user_media_permission_is_for_video_device(media);
+    // The engine does not name the requesting frame; media capture is only delegated to
+    // frames the top page allows, so the top page's host stands for the request.
+    if (auto page = view->url()) info.originHost = page->host();
+    auto pending = std::make_shared<PendingRequest<WebKitPermissionRequest>>(
+        request, webkit_permission_request_deny);
+    view->onMediaPermission(info, [pending](bool granted) {
+        if (!pending->claim()) return;
+        if (granted) {
+            webkit_permission_request_allow(pending->request);
+        } else {
+            webkit_permission_request_deny(pending->request);
+        }
+    });
+    return TRUE;
+}
+
+void WebEngineView::handleWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                               gpointer self) {
+    auto* view = static_cast<WebEngineView*>(self);
+    if (view->onWebProcessTerminated) view->onWebProcessTerminated();
+}
+
+void WebEngineView::handleDownloadStarted(WebKitNetworkSession*, WebKitDownload* download,
+                                          gpointer) {
+    auto wrapper = std::make_shared<WebEngineDownload>(download);
+    // The wrapper lives as long as the engine's download.
+    g_object_set_data_full(
+        G_OBJECT(download), engineDownloadKey, new std::shared_ptr<WebEngineDownload>(wrapper),
+        +[](gpointer data) { delete static_cast<std::shared_ptr<WebEngineDownload>*>(data); });
+    WebEngineView* view = engineViewOf(webkit_download_get_web_view(download));
+    if (view && view->onDownloadStarted) view->onDownloadStarted(wrapper);
+}
+
+WebEngineDownload::WebEngineDownload(WebKitDownload* download) : download_(download) {
+    g_object_add_weak_pointer(G_OBJECT(download_), reinterpret_cast<gpointer*>(&download_));
+    g_signal_connect(download_, "decide-destination", G_CALLBACK(handleDecideDestination), this);
+    g_signal_connect(download_, "finished", G_CALLBACK(handleFinished), this);
+    g_signal_connect(download_, "failed", G_CALLBACK(handleFailed), this);
+}
+
+WebEngineDownload::~WebEngineDownload() {
+    if (!download_) return;
+    g_signal_handlers_disconnect_by_data(download_, this);
+    g_object_remove_weak_pointer(G_OBJECT(download_), reinterpret_cast<gpointer*>(&download_));
+}
+
+void WebEngineDownload::cancel() {
+    if (download_) webkit_download_cancel(download_);
+}
+
+gboolean WebEngineDownload::handleDecideDestination(WebKitDownload* download, gchar* suggested,
+                                                    gpointer self) {
+    auto* wrapper = static_cast<WebEngineDownload*>(self);
+    auto name = optionalText(suggested);
+    if (!name) {
+        if (WebKitURIResponse* response = webkit_download_get_response(download)) {
+            name = optionalText(webkit_uri_response_get_suggested_filename(response));
+        }
+    }
+    const auto destination =
+        wrapper->onDecideDestination ? wrapper->onDecideDestination(name) : std::nullopt;
+    if (!destination) {
+        // Nothing is saved where nobody chose a place for it.
+        webkit_download_cancel(download);
+        return TRUE;
+    }
+    webkit_download_set_allow_overwrite(download, FALSE);
+    webkit_download_set_destination(download, destination->c_str());
+    return TRUE;
+}
+
+void WebEngineDownload::handleFinished(WebKitDownload*, gpointer self) {
+    auto* wrapper = static_cast<WebEngineDownload*>(self);
+    // A failed download is reported as finished too.
+    if (wrapper->failed_ || wrapper->ended_) return;
+    wrapper->ended_ = true;
+    if (wrapper->onFinished) wrapper->onFinished();
+}
+
+void WebEngineDownload::handleFailed(WebKitDownload*, GError* error, gpointer self) {
+    auto* wrapper = static_cast<WebEngineDownload*>(self);
+    if (wrapper->ended_) return;
+    wrapper->failed_ = true;
+    wrapper->ended_ = true;
+    if (wrapper->onFailed) wrapper->onFailed(error && error->message ? error->message : "");
+}
+
+}  // namespace quendra

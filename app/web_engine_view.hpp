@@ -1,0 +1,244 @@
+#pragma once
+
+#include <gtkmm.h>
+#include <webkit/webkit.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/web_view_configuration.hpp"
+#include "core/url.hpp"
+
+namespace quendra {
+
+class WebEngineDownload;
+
+enum class PolicyAnswer { allow, cancel, download };
+
+// A navigation the engine is about to perform. Without a target frame the page asks for
+// a new window (a blank-target link or a script opening one).
+struct NavigationActionInfo {
+    std::optional<Url> url;
+    bool hasTargetFrame = true;
+    bool isTargetFrameMain = true;
+    bool isLinkActivated = false;
+    bool shouldDownload = false;
+};
+
+struct NavigationResponseInfo {
+    std::optional<std::string> mimeType;
+    std::optional<std::string> contentDisposition;
+    bool canShowMimeType = true;
+    bool isMainFrame = true;
+};
+
+// Why a load failed, reduced to what the window reacts to.
+struct LoadError {
+    // The request was dropped because another navigation replaced it.
+    bool isCancelled = false;
+    // The navigation turned into a download; the engine reports the abandoned page load.
+    bool isInterruptedByPolicyChange = false;
+    // The network could not deliver the page (no route, refused, DNS, TLS, time-out).
+    bool isNetworkLevel = false;
+    std::string message;
+};
+
+// What a page asked of a window it opened; known once the engine is ready to show it.
+struct WindowFeatures {
+    std::optional<double> width;
+    std::optional<double> height;
+};
+
+struct OpenPanelRequest {
+    bool allowsDirectories = false;
+    bool allowsMultipleSelection = false;
+};
+// The chosen files, or none when the user cancelled.
+using OpenPanelAnswer = std::function<void(std::optional<std::vector<std::filesystem::path>>)>;
+
+struct ScriptDialogRequest {
+    enum class Kind { alert, confirm, prompt };
+    Kind kind = Kind::alert;
+    std::string message;
+    std::string defaultText;
+};
+// confirmed: "OK" was pressed; text: the prompt's field when confirmed.
+struct ScriptDialogReply {
+    bool confirmed = false;
+    std::optional<std::string> text;
+};
+using ScriptDialogAnswer = std::function<void(ScriptDialogReply)>;
+
+struct MediaPermissionRequest {
+    std::optional<std::string> originHost;
+    bool isForMicrophone = false;
+    bool isForCamera = false;
+};
+// true grants; false leaves the request to the user, who is asked by the caller.
+using MediaPermissionAnswer = std::function<void(bool granted)>;
+
+struct ScriptMessage {
+    std::string handlerName;
+    // The posted object as JSON text.
+    std::string bodyJSON;
+    // Host of the page showing in this view when the message arrived.
+    std::optional<std::string> pageHost;
+};
+
+// A script's result as JSON text, or the engine's error message.
+struct ScriptResult {
+    std::optional<std::string> valueJSON;
+    std::optional<std::string> error;
+};
+
+enum class UserScriptInjectionTime { documentStart, documentEnd };
+
+// The one place the application meets the browser engine: a web view with its
+// configuration, its policy and UI callbacks, downloads, scripts, find and print.
+// Every callback runs on the main thread; every engine request handed to a callback is
+// answered exactly once (requests whose answer function is dropped are cancelled).
+class WebEngineView {
+  public:
+    explicit WebEngineView(const WebViewConfiguration& configuration);
+    ~WebEngineView();
+    WebEngineView(const WebEngineView&) = delete;
+    WebEngineView& operator=(const WebEngineView&) = delete;
+
+    Gtk::Widget& widget() { return *widget_; }
+    // The configuration a page-opened window must be built from.
+    WebViewConfiguration relatedConfiguration() const;
+
+    // Appearance and input.
+    void setDrawsBackground(bool draws);
+    void setZoomLevel(double level);
+    double zoomLevel() const;
+
+    // Loading.
+    void load(const Url& url);
+    void reload();
+    void reloadFromOrigin();
+    void stopLoading();
+    void goBack();
+    void goForward();
+
+    // Observed state.
+    bool canGoBack() const;
+    bool canGoForward() const;
+    bool isLoading() const;
+    double estimatedProgress() const;
+    std::string title() const;
+    std::optional<Url> url() const;
+
+    // Page scripts.
+    void addUserScript(const std::string& source, UserScriptInjectionTime time, bool mainFrameOnly);
+    void addScriptMessageHandler(const std::string& name,
+                                 std::function<void(const ScriptMessage&)> handler);
+    void removeScriptMessageHandler(const std::string& name);
+    void evaluateJavaScript(const std::string& script,
+                            std::function<void(ScriptResult)> completion);
+
+    // Find: case-insensitive, wrapping. An empty query ends the search.
+    void find(const std::string& query, bool backwards);
+    void finishFind();
+    // Fit to page width, centred, 36-point margins, with the print dialog.
+    void print(Gtk::Window* parent);
+
+    // Every kind of website data the persistent store holds, modified in the last
+    // `timespan` (zero: all of it).
+    static void clearWebsiteData(const WebViewConfiguration& configuration, GTimeSpan timespan,
+                                 std::function<void()> completion);
+
+    // Policy and UI delegate.
+    std::function<PolicyAnswer(const NavigationActionInfo&)> onActionPolicy;
+    std::function<PolicyAnswer(const NavigationResponseInfo&)> onResponsePolicy;
+    std::function<void(const std::shared_ptr<WebEngineDownload>&)> onDownloadStarted;
+    std::function<void()> onCommitted;
+    std::function<void()> onFinished;
+    std::function<void(const LoadError&)> onProvisionalFailure;
+    // Answer a view built from `configuration` (not yet shown) or none.
+    std::function<WebEngineView*(const std::optional<Url>& url,
+                                 const WebViewConfiguration& configuration)>
+        onCreateWebView;
+    // On a view returned from onCreateWebView: the engine has settled its window's features.
+    std::function<void(const WindowFeatures&)> onReadyToShow;
+    std::function<void()> onClose;
+    std::function<void(const OpenPanelRequest&, OpenPanelAnswer)> onOpenPanel;
+    std::function<void(const ScriptDialogRequest&, ScriptDialogAnswer)> onScriptDialog;
+    std::function<void(const MediaPermissionRequest&, MediaPermissionAnswer)> onMediaPermission;
+    std::function<void()> onWebProcessTerminated;
+
+    // Observed properties.
+    std::function<void()> onBackForwardChanged;
+    std::function<void()> onIsLoadingChanged;
+    std::function<void(double progress)> onProgressChanged;
+    std::function<void()> onTitleChanged;
+    std::function<void()> onURIChanged;
+
+  private:
+    static gboolean handleDecidePolicy(WebKitWebView*, WebKitPolicyDecision*,
+                                       WebKitPolicyDecisionType, gpointer);
+    static void handleLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer);
+    static gboolean handleLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer);
+    static GtkWidget* handleCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
+    static void handleReadyToShow(WebKitWebView*, gpointer);
+    static void handleClose(WebKitWebView*, gpointer);
+    static gboolean handleRunFileChooser(WebKitWebView*, WebKitFileChooserRequest*, gpointer);
+    static gboolean handleScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer);
+    static gboolean handlePermissionRequest(WebKitWebView*, WebKitPermissionRequest*, gpointer);
+    static void handleWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                           gpointer);
+    static void handleDownloadStarted(WebKitNetworkSession*, WebKitDownload*, gpointer);
+    static void handleScriptMessage(WebKitUserContentManager*, JSCValue*, gpointer);
+
+    void connectSignals();
+    template <std::function<void()> WebEngineView::*callback>
+    void connectNotify(const char* signal);
+    PolicyAnswer decideAction(WebKitNavigationPolicyDecision* decision, bool isNewWindow);
+    PolicyAnswer decideResponse(WebKitResponsePolicyDecision* decision);
+
+    WebKitWebView* webView_;
+    Gtk::Widget* widget_;
+    bool currentLoadFailed_ = false;
+    struct MessageHandler {
+        std::string name;
+        std::function<void(const ScriptMessage&)> handler;
+        gulong signalId = 0;
+        WebEngineView* owner = nullptr;
+    };
+    std::vector<std::unique_ptr<MessageHandler>> messageHandlers_;
+};
+
+// One engine download. The engine asks for a destination once, then reports the end:
+// finished or failed, never both.
+class WebEngineDownload {
+  public:
+    explicit WebEngineDownload(WebKitDownload* download);
+    ~WebEngineDownload();
+    WebEngineDownload(const WebEngineDownload&) = delete;
+    WebEngineDownload& operator=(const WebEngineDownload&) = delete;
+
+    void cancel();
+
+    // Given the suggested name (the engine's, else the response's, possibly none),
+    // answer the final path, or none to cancel.
+    std::function<std::optional<std::filesystem::path>(
+        const std::optional<std::string>& suggestedName)>
+        onDecideDestination;
+    std::function<void()> onFinished;
+    std::function<void(const std::string& message)> onFailed;
+
+  private:
+    static gboolean handleDecideDestination(WebKitDownload*, gchar*, gpointer);
+    static void handleFinished(WebKitDownload*, gpointer);
+    static void handleFailed(WebKitDownload*, GError*, gpointer);
+
+    WebKitDownload* download_;
+    bool failed_ = false;
+    bool ended_ = false;
+};
+
+}  // namespace quendra

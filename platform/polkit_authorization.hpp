@@ -1,0 +1,43 @@
+#pragma once
+
+#include <gio/gio.h>
+
+#include <functional>
+#include <string>
+
+namespace quendra {
+
+// Asks the polkit authority whether this process may perform an action, letting the
+// desktop's authentication agent ask the user (password or fingerprint) when the action
+// requires it.
+class PolkitAuthorization {
+  public:
+    enum class Answer {
+        authorized,
+        // The user dismissed the agent's dialog.
+        dismissed,
+        // Refused after the user's attempt.
+        notAuthorized,
+        // No agent could ask, the action is not installed, or no authority runs: the
+        // caller must check the user itself.
+        unavailable,
+    };
+    struct Result {
+        Answer answer;
+        std::string message;  // the authority's error, if any
+    };
+
+    explicit PolkitAuthorization(std::string busAddress);
+    ~PolkitAuthorization();
+    PolkitAuthorization(const PolkitAuthorization&) = delete;
+    PolkitAuthorization& operator=(const PolkitAuthorization&) = delete;
+
+    // Runs on the calling thread's main context; `done` is called there once.
+    void check(const std::string& actionId, std::function<void(Result)> done);
+
+  private:
+    std::string busAddress_;
+    GCancellable* cancellable_;
+};
+
+}  // namespace quendra

@@ -1,0 +1,111 @@
+#include "tests/support/demo_server_process.hpp"
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace quendra::testing {
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string readLine(int fd, std::chrono::milliseconds timeout) {
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{fd, POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0) continue;
+        char c = 0;
+        if (read(fd, &c, 1) != 1 || c == '\n') break;
+        line += c;
+    }
+    return line;
+}
+
+std::string textField(const nlohmann::json& entry, const char* key) {
+    const auto found = entry.find(key);
+    return found != entry.end() && found->is_string() ? found->get<std::string>() : "";
+}
+
+TempDir::TempDir() {
+    gchar* made = g_dir_make_tmp("quendra-test-XXXXXX", nullptr);
+    path_ = made;
+    g_free(made);
+}
+
+TempDir::~TempDir() {
+    if (keep_) return;
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+DemoServerProcess::DemoServerProcess(std::vector<std::string> extraArgs) {
+    logPath_ = dir_.path() / "requests.jsonl";
+    std::vector<std::string> args{QUENDRA_DEMO_SERVER, "--log", logPath_.string()};
+    if (std::find(extraArgs.begin(), extraArgs.end(), "--port") == extraArgs.end()) {
+        args.insert(args.end(), {"--port", "0"});
+    }
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    int out = -1;
+    GError* error = nullptr;
+    const bool spawned =
+        g_spawn_async_with_pipes(nullptr, argv.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
+                                 nullptr, &pid_, nullptr, &out, nullptr, &error);
+    if (!spawned) {
+        ADD_FAILURE() << "cannot start the demo server: " << error->message;
+        g_error_free(error);
+        return;
+    }
+    firstLine_ = readLine(out, 10s);
+    close(out);
+    std::smatch match;
+    static const std::regex portPattern(R"(http://127\.0\.0\.1:(\d+))");
+    if (std::regex_search(firstLine_, match, portPattern)) port_ = std::stoi(match[1]);
+}
+
+DemoServerProcess::~DemoServerProcess() {
+    stop(SIGTERM);
+}
+
+int DemoServerProcess::stop(int signal) {
+    if (pid_ <= 0) return exitStatus_;
+    kill(pid_, signal);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    g_spawn_close_pid(pid_);
+    pid_ = 0;
+    exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return exitStatus_;
+}
+
+std::string DemoServerProcess::logText() const {
+    std::ifstream stream(logPath_);
+    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+std::vector<nlohmann::json> DemoServerProcess::logEntries() const {
+    std::vector<nlohmann::json> entries;
+    std::istringstream lines(logText());
+    for (std::string line; std::getline(lines, line);) {
+        entries.push_back(nlohmann::json::parse(line, nullptr, false));
+    }
+    return entries;
+}
+
+std::optional<nlohmann::json> DemoServerProcess::logEntryFor(const std::string& path) const {
+    for (const auto& entry : logEntries()) {
+        if (textField(entry, "path") == path) return entry;
+    }
+    return std::nullopt;
+}
+
+}  // namespace quendra::testing
