@@ -26,7 +26,12 @@ TEST_F(AppLaunchTest, OpensThePrimaryWindowOnTheStartPage) {
     ASSERT_TRUE(geometry.has_value());
     EXPECT_GE(geometry->width, 980);
     EXPECT_GE(geometry->height, 640);
-    const auto shot = x_.capture(window, "start-page");
+    // A finished load may be painted a moment later.
+    std::optional<ScreenStats> shot;
+    eventually("the start page on screen", [&] {
+        shot = x_.capture(window, "start-page");
+        return shot && !shot->blank();
+    });
     ASSERT_TRUE(shot.has_value());
     EXPECT_FALSE(shot->blank()) << shot->uniqueColours << " colours, deviation "
                                 << shot->standardDeviation;

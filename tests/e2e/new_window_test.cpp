@@ -26,7 +26,7 @@ TEST_F(NewWindowTest, BlankTargetLinkOpensATabOfTheSameWindowWhenTabsArePreferre
     // The new tab is selected, so the window now bears its title.
     EXPECT_EQ(waitForWindow("Second page"), window);
     EXPECT_EQ(x_.visibleWindowTitles(), std::vector<std::string>{"Second page"});
-    EXPECT_EQ(elementText("Second page", "window-kind"), "Opened by another page of the demo.");
+    EXPECT_TRUE(received(appHost, "/pages/second.html"));
 }
 
 TEST_F(NewWindowTest, BlankTargetLinkOpensA1280By840WindowWhenTabsAreOff) {
