@@ -10,8 +10,9 @@
 namespace quendra {
 namespace {
 
-// Runs in the page: the element's centre in CSS pixels of the viewport and the start of
-// the text it shows, or null.
+// Runs in the page: the element's centre in CSS pixels of the viewport, the viewport's
+// width in CSS pixels (it narrows as the page zooms in) and the start of the text the
+// element shows, or null.
 std::string locateScript(const std::string& elementId) {
     return "(() => {"
            "const element = document.getElementById(" +
@@ -22,27 +23,57 @@ std::string locateScript(const std::string& elementId) {
            "const box = element.getBoundingClientRect();"
            "const shown = element.matches('input, textarea, select') ? element.value : "
            "element.innerText;"
-           "return {x: box.left + box.width / 2, y: box.top + box.height / 2,"
+           "return {x: box.left + box.width / 2, y: box.top + box.height / 2, viewport: innerWidth,"
            "        text: String(shown).trim().slice(0, 500)};"
            "})()";
 }
 
-// Viewport CSS pixels to pixels of the window's surface, or nothing when the view is
-// not in a shown window.
-std::optional<std::pair<double, double>> surfacePoint(WebEngineView& view, double x, double y) {
-    GtkWidget* widget = view.widget().gobj();
+constexpr std::string_view nativePrefix = "native:";
+
+// What the user can see of a widget, accounting for hidden or faded ancestors.
+bool isShown(GtkWidget* widget) {
+    if (!gtk_widget_get_mapped(widget)) return false;
+    for (GtkWidget* up = widget; up; up = gtk_widget_get_parent(up)) {
+        if (gtk_widget_get_opacity(up) <= 0.01) return false;
+    }
+    return true;
+}
+
+std::string ownText(GtkWidget* widget) {
+    const char* text = nullptr;
+    if (GTK_IS_LABEL(widget)) text = gtk_label_get_text(GTK_LABEL(widget));
+    if (GTK_IS_BUTTON(widget)) text = gtk_button_get_label(GTK_BUTTON(widget));
+    return text ? text : "";
+}
+
+GtkWidget* shownWidgetWithText(GtkWidget* root, const std::string& text) {
+    for (GtkWidget* child = gtk_widget_get_first_child(root); child;
+         child = gtk_widget_get_next_sibling(child)) {
+        if (!isShown(child)) continue;
+        if (ownText(child) == text) return child;
+        if (GtkWidget* found = shownWidgetWithText(child, text)) return found;
+    }
+    return nullptr;
+}
+
+// A point of a widget in pixels of its window's surface.
+std::optional<std::pair<double, double>> surfacePointOf(GtkWidget* widget, graphene_point_t point) {
     GtkNative* native = gtk_widget_get_native(widget);
     if (!native) return std::nullopt;
-    const double zoom = view.zoomLevel();
-    const graphene_point_t inView =
-        GRAPHENE_POINT_INIT(static_cast<float>(x * zoom), static_cast<float>(y * zoom));
     graphene_point_t inNative;
-    if (!gtk_widget_compute_point(widget, GTK_WIDGET(native), &inView, &inNative))
+    if (!gtk_widget_compute_point(widget, GTK_WIDGET(native), &point, &inNative))
         return std::nullopt;
     double surfaceX = 0;
     double surfaceY = 0;
     gtk_native_get_surface_transform(native, &surfaceX, &surfaceY);
     return std::make_pair(inNative.x + surfaceX, inNative.y + surfaceY);
+}
+
+// Viewport CSS pixels to pixels of the window's surface.
+std::optional<std::pair<double, double>> surfacePoint(WebEngineView& view, double x, double y) {
+    const double zoom = view.zoomLevel();
+    return surfacePointOf(view.widget().gobj(), GRAPHENE_POINT_INIT(static_cast<float>(x * zoom),
+                                                                    static_cast<float>(y * zoom)));
 }
 
 }  // namespace
@@ -89,6 +120,18 @@ void AutomationProbe::answer(const std::string& text) {
     locateAction_->set_state(Glib::Variant<Glib::ustring>::create(text));
 }
 
+void AutomationProbe::locateNative(BrowserWindowController& window, const std::string& prefix,
+                                   const std::string& text) {
+    GtkWidget* found = shownWidgetWithText(window.rootWidget().gobj(), text);
+    const auto point =
+        found ? surfacePointOf(found, GRAPHENE_POINT_INIT(gtk_widget_get_width(found) / 2.0f,
+                                                          gtk_widget_get_height(found) / 2.0f))
+              : std::nullopt;
+    answer(point ? prefix + std::to_string(point->first) + "|" + std::to_string(point->second) +
+                       "|0|" + text
+                 : prefix + "missing");
+}
+
 void AutomationProbe::locate(const Glib::ustring& title, const Glib::ustring& elementId) {
     answer("");
     const std::string prefix = title + "|" + elementId + "|";
@@ -97,26 +140,31 @@ void AutomationProbe::locate(const Glib::ustring& title, const Glib::ustring& el
         answer(prefix + "missing");
         return;
     }
-    window->webView().evaluateJavaScript(
-        locateScript(elementId), [weakSelf = weak_from_this(), weakWindow = std::weak_ptr(window),
-                                  prefix](ScriptResult result) {
-            auto self = weakSelf.lock();
-            auto window = weakWindow.lock();
-            if (!self) return;
-            const auto found =
-                nlohmann::json::parse(result.valueJSON.value_or("null"), nullptr, false);
-            std::optional<std::pair<double, double>> point;
-            if (window && found.is_object() && found["x"].is_number() && found["y"].is_number()) {
-                point = surfacePoint(window->webView(), found["x"].get<double>(),
-                                     found["y"].get<double>());
-            }
-            if (!point) {
-                self->answer(prefix + "missing");
-                return;
-            }
-            self->answer(prefix + std::to_string(point->first) + "|" +
-                         std::to_string(point->second) + "|" + found.value("text", ""));
-        });
+    if (elementId.raw().starts_with(nativePrefix)) {
+        locateNative(*window, prefix, elementId.raw().substr(nativePrefix.size()));
+        return;
+    }
+    window->webView().evaluateJavaScript(locateScript(elementId), [weakSelf = weak_from_this(),
+                                                                   weakWindow =
+                                                                       std::weak_ptr(window),
+                                                                   prefix](ScriptResult result) {
+        auto self = weakSelf.lock();
+        auto window = weakWindow.lock();
+        if (!self) return;
+        const auto found = nlohmann::json::parse(result.valueJSON.value_or("null"), nullptr, false);
+        std::optional<std::pair<double, double>> point;
+        if (window && found.is_object() && found["x"].is_number() && found["y"].is_number()) {
+            point =
+                surfacePoint(window->webView(), found["x"].get<double>(), found["y"].get<double>());
+        }
+        if (!point) {
+            self->answer(prefix + "missing");
+            return;
+        }
+        const int viewport = found["viewport"].is_number() ? found["viewport"].get<int>() : 0;
+        self->answer(prefix + std::to_string(point->first) + "|" + std::to_string(point->second) +
+                     "|" + std::to_string(viewport) + "|" + found.value("text", ""));
+    });
 }
 
 }  // namespace quendra

@@ -164,8 +164,8 @@ void DesktopE2eTest::setPreference(const std::string& key, const nlohmann::json&
     std::ofstream(file) << settings.dump();
 }
 
-std::optional<LocatedElement> DesktopE2eTest::locate(const std::string& windowTitle,
-                                                     const std::string& elementId) {
+std::optional<LocatedElement> DesktopE2eTest::findElement(const std::string& windowTitle,
+                                                          const std::string& elementId) {
     LocatedElement element;
     element.window = waitForWindow(windowTitle);
     if (element.window == 0) return std::nullopt;
@@ -178,17 +178,26 @@ std::optional<LocatedElement> DesktopE2eTest::locate(const std::string& windowTi
         })) {
         return std::nullopt;
     }
-    // "<title>|<id>|<x>|<y>|<text>" or "<title>|<id>|missing"
+    // "<title>|<id>|<x>|<y>|<viewport width>|<text>" or "<title>|<id>|missing"
     const std::string prefix = windowTitle + "|" + elementId + "|";
     int textStart = 0;
+    if (answer == prefix + "missing") return std::nullopt;
     if (!answer.starts_with(prefix) ||
-        std::sscanf(answer.c_str() + prefix.size(), "%lf|%lf|%n", &element.x, &element.y,
-                    &textStart) != 2 ||
+        std::sscanf(answer.c_str() + prefix.size(), "%lf|%lf|%d|%n", &element.x, &element.y,
+                    &element.viewportWidth, &textStart) != 3 ||
         textStart == 0) {
-        ADD_FAILURE() << "#" << elementId << " is not on the page: " << answer;
+        ADD_FAILURE() << "unreadable answer about #" << elementId << ": " << answer;
         return std::nullopt;
     }
     element.text = answer.substr(prefix.size() + static_cast<std::size_t>(textStart));
+    return element;
+}
+
+std::optional<LocatedElement> DesktopE2eTest::locate(const std::string& windowTitle,
+                                                     const std::string& elementId) {
+    auto element = findElement(windowTitle, elementId);
+    if (!element)
+        ADD_FAILURE() << "#" << elementId << " is not in the window \"" << windowTitle << "\"";
     return element;
 }
 

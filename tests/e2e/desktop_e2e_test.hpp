@@ -29,6 +29,7 @@ struct LocatedElement {
     unsigned long window = 0;
     double x = 0;
     double y = 0;
+    int viewportWidth = 0;  // of the page, in CSS pixels
     std::string text;
 };
 
@@ -50,7 +51,11 @@ class DesktopE2eTest : public ::testing::Test {
     unsigned long waitForWindow(const std::string& title);
     // Sets a preference before the app starts, as the settings window would have.
     void setPreference(const std::string& key, const nlohmann::json& value);
-    // A page element, by id, in the window whose page has this title.
+    // A page element, by id, in the window whose page has this title; "native:<text>" names
+    // a shown widget of the window by its text instead. Nothing when it is not there.
+    std::optional<LocatedElement> findElement(const std::string& windowTitle,
+                                              const std::string& elementId);
+    // The same, for an element that must be there.
     std::optional<LocatedElement> locate(const std::string& windowTitle,
                                          const std::string& elementId);
     std::string elementText(const std::string& windowTitle, const std::string& elementId);
