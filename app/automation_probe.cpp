@@ -39,11 +39,15 @@ bool isShown(GtkWidget* widget) {
     return true;
 }
 
+// The text a label or button shows, without the blanks that space it from an icon.
 std::string ownText(GtkWidget* widget) {
     const char* text = nullptr;
     if (GTK_IS_LABEL(widget)) text = gtk_label_get_text(GTK_LABEL(widget));
     if (GTK_IS_BUTTON(widget)) text = gtk_button_get_label(GTK_BUTTON(widget));
-    return text ? text : "";
+    std::string shown = text ? text : "";
+    shown.erase(0, shown.find_first_not_of(" \t\n"));
+    shown.erase(shown.find_last_not_of(" \t\n") + 1);
+    return shown;
 }
 
 GtkWidget* shownWidgetWithText(GtkWidget* root, const std::string& text) {
