@@ -8,11 +8,7 @@
     try {
       if (typeof event.detail !== 'string') return;
       const handler = window.webkit.messageHandlers[config.handlerName];
-      // Parsed and written again, so the text cannot carry an origin of its own.
-      handler.postMessage(JSON.stringify({
-        origin: String(window.location.origin),
-        message: JSON.parse(event.detail)
-      }));
+      handler.postMessage({ origin: String(window.location.origin), message: JSON.parse(event.detail) });
     } catch (e) {}
   }, true);
 })

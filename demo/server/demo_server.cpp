@@ -44,6 +44,39 @@ void respond(SoupServerMessage* message, guint status, std::string_view contentT
                                      body.data(), body.size());
 }
 
+void respondJson(SoupServerMessage* message, guint status, const nlohmann::json& body) {
+    respond(message, status, "application/json",
+            body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+std::map<std::string, std::string> queryParameters(SoupServerMessage* message) {
+    std::map<std::string, std::string> parameters;
+    GUri* uri = soup_server_message_get_uri(message);
+    const char* query = uri ? g_uri_get_query(uri) : nullptr;
+    if (!query) return parameters;
+    GHashTable* table = g_uri_parse_params(query, -1, "&", G_URI_PARAMS_WWW_FORM, nullptr);
+    if (!table) return parameters;
+    GHashTableIter iter;
+    gpointer name = nullptr;
+    gpointer value = nullptr;
+    g_hash_table_iter_init(&iter, table);
+    while (g_hash_table_iter_next(&iter, &name, &value)) {
+        parameters[static_cast<const char*>(name)] = static_cast<const char*>(value);
+    }
+    g_hash_table_unref(table);
+    return parameters;
+}
+
+std::string requestBody(SoupServerMessage* message) {
+    SoupMessageBody* body = soup_server_message_get_request_body(message);
+    GBytes* bytes = soup_message_body_flatten(body);
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    std::string text(data ? data : "", size);
+    g_bytes_unref(bytes);
+    return text;
+}
+
 DemoServer::DemoServer(const std::filesystem::path& siteRoot, std::unique_ptr<RequestLog> log)
     : server_(soup_server_new("server-header", "quendra-demo ", nullptr)),
       files_(siteRoot),
@@ -84,10 +117,10 @@ bool DemoServer::listen(std::uint16_t port, std::string& error) {
 
 void DemoServer::sendSlowly(SoupServerMessage* message, std::string_view contentType,
                             std::string body, std::size_t slices,
-                            std::chrono::milliseconds interval) {
+                            std::chrono::milliseconds interval, guint status) {
     std::erase_if(slowResponses_, [](const auto& response) { return response->done(); });
-    slowResponses_.push_back(
-        std::make_unique<SlowResponse>(message, contentType, std::move(body), slices, interval));
+    slowResponses_.push_back(std::make_unique<SlowResponse>(message, contentType, std::move(body),
+                                                            slices, interval, status));
 }
 
 void DemoServer::onRequestRead(SoupServer*, SoupServerMessage* message, gpointer self) {
@@ -128,7 +161,9 @@ const DemoRoute* DemoServer::findRoute(DemoSite site, std::string_view method,
     for (const auto& route : routes_) {
         const bool methodMatches = route.method == method ||
                                    (route.method == SOUP_METHOD_GET && method == SOUP_METHOD_HEAD);
-        if (route.site == site && route.path == path && methodMatches) return &route;
+        const bool pathMatches =
+            route.matchesPrefix ? path.starts_with(route.path) : route.path == path;
+        if (route.site == site && pathMatches && methodMatches) return &route;
     }
     return nullptr;
 }
@@ -150,6 +185,14 @@ std::optional<std::string> DemoServer::pageText(DemoSite site, std::string_view 
     const auto file = findFile(site, path);
     if (!file) return std::nullopt;
     return fileText(*file);
+}
+
+void DemoServer::respondWithPage(SoupServerMessage* message, std::string_view pagePath) const {
+    if (const auto text = pageText(DemoSite::app, pagePath)) {
+        respond(message, SOUP_STATUS_OK, "text/html; charset=utf-8", *text);
+    } else {
+        respond(message, SOUP_STATUS_NOT_FOUND, "text/html; charset=utf-8", notFoundPage);
+    }
 }
 
 }  // namespace quendra::demo

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include <libsoup/soup.h>
+#include <nlohmann/json.hpp>
 
 #include "demo_hosts.hpp"
 #include "request_log.hpp"
@@ -29,16 +31,22 @@ struct DemoRequest {
 using DemoRouteHandler = std::function<void(const DemoRequest&)>;
 
 // One dynamic answer: matched on the site the request came to, its method and its exact
-// path, before the static pages are looked at. A GET route also answers HEAD.
+// path (or, for a prefix route, every path that begins with it), before the static pages
+// are looked at. A GET route also answers HEAD. The first matching route wins.
 struct DemoRoute {
     DemoSite site;
     std::string method;
     std::string path;
     DemoRouteHandler handle;
+    bool matchesPrefix = false;
 };
 
 void respond(SoupServerMessage* message, guint status, std::string_view contentType,
              std::string_view body);
+void respondJson(SoupServerMessage* message, guint status, const nlohmann::json& body);
+// The request's query parameters, decoded; a repeated name keeps its last value.
+std::map<std::string, std::string> queryParameters(SoupServerMessage* message);
+std::string requestBody(SoupServerMessage* message);
 
 // The demo of the web application: the three loopback sites on one port, their routes and
 // pages, and the record of every request received.
@@ -60,8 +68,15 @@ public:
     // names no file of that site.
     std::optional<std::string> pageText(DemoSite site, std::string_view path) const;
 
+    // Answers with a page of the web application's site, for a route whose path names no
+    // file of its own.
+    void respondWithPage(SoupServerMessage* message, std::string_view pagePath) const;
+
+    // The body in `slices` equal parts, one every `interval`; nothing is sent before the
+    // first, so a single slice makes an answer that only comes late.
     void sendSlowly(SoupServerMessage* message, std::string_view contentType, std::string body,
-                    std::size_t slices, std::chrono::milliseconds interval);
+                    std::size_t slices, std::chrono::milliseconds interval,
+                    guint status = SOUP_STATUS_OK);
 
 private:
     static void onRequest(SoupServer* server, SoupServerMessage* message, const char* path,

@@ -3,25 +3,27 @@
 // all on one port. Prints "listening on ..." once ready; stops on SIGTERM or SIGINT.
 
 #include <glib-unix.h>
+#include <sodium.h>
 
 #include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
+#include "adviser_sessions.hpp"
+#include "demo_options.hpp"
 #include "demo_server.hpp"
+#include "meeting_routes.hpp"
+#include "meeting_uploads.hpp"
 #include "navigation_routes.hpp"
+#include "sign_in_routes.hpp"
+#include "switch_routes.hpp"
+#include "update_routes.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace quendra::demo;
-
-struct Options {
-    int port = QUENDRA_DEMO_DEFAULT_PORT;
-    std::string logPath;
-    std::string siteRoot;
-};
 
 // An installed server keeps its pages next to it; a built one reads them from the sources.
 fs::path defaultSiteRoot() {
@@ -29,36 +31,6 @@ fs::path defaultSiteRoot() {
     const auto beside = fs::read_symlink("/proc/self/exe", error).parent_path() / "site";
     if (!error && fs::is_directory(beside, error)) return beside;
     return QUENDRA_DEMO_SOURCE_SITE_DIR;
-}
-
-bool parseOptions(int& argc, char**& argv, Options& options) {
-    gchar* logPath = nullptr;
-    gchar* siteRoot = nullptr;
-    GOptionEntry entries[] = {
-        {"port", 'p', 0, G_OPTION_ARG_INT, &options.port,
-         "Port on every address (0: any free port)", "PORT"},
-        {"log", 'l', 0, G_OPTION_ARG_FILENAME, &logPath,
-         "Append one JSON line per request received to FILE", "FILE"},
-        {"site", 's', 0, G_OPTION_ARG_FILENAME, &siteRoot, "Folder of the pages", "DIR"},
-        {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr},
-    };
-    GOptionContext* context = g_option_context_new("- the demo of the Quendra web application");
-    g_option_context_add_main_entries(context, entries, nullptr);
-    GError* error = nullptr;
-    bool ok = g_option_context_parse(context, &argc, &argv, &error);
-    if (!ok) {
-        std::cerr << error->message << "\n";
-        g_error_free(error);
-    } else if (options.port < 0 || options.port > 65535) {
-        std::cerr << "--port must be between 0 and 65535\n";
-        ok = false;
-    }
-    g_option_context_free(context);
-    if (logPath) options.logPath = logPath;
-    if (siteRoot) options.siteRoot = siteRoot;
-    g_free(logPath);
-    g_free(siteRoot);
-    return ok;
 }
 
 gboolean quit(gpointer loop) {
@@ -69,27 +41,44 @@ gboolean quit(gpointer loop) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!parseOptions(argc, argv, options)) return 2;
+    auto options = DemoOptions::parse(argc, argv);
+    if (!options) return 2;
+    if (sodium_init() < 0) {
+        std::cerr << "cannot start libsodium\n";
+        return 1;
+    }
+    std::string problem;
+    const auto updateFeed = UpdateFeed::load(options->installed, options->updateBundlePath,
+                                             options->signingKeyPath, problem);
+    if (!updateFeed) {
+        std::cerr << problem << "\n";
+        return 2;
+    }
 
     std::unique_ptr<RequestLog> log;
-    if (!options.logPath.empty()) {
-        log = RequestLog::open(options.logPath);
+    if (!options->logPath.empty()) {
+        log = RequestLog::open(options->logPath);
         if (!log) {
-            std::cerr << "cannot open the request log " << options.logPath << "\n";
+            std::cerr << "cannot open the request log " << options->logPath << "\n";
             return 2;
         }
     }
     const fs::path siteRoot =
-        options.siteRoot.empty() ? defaultSiteRoot() : fs::path(options.siteRoot);
+        options->siteRoot.empty() ? defaultSiteRoot() : fs::path(options->siteRoot);
 
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     int status = 0;
     {
         DemoServer server(siteRoot, std::move(log));
+        AdviserSessions sessions(options->adviserPassword);
+        MeetingUploads uploads;
         addNavigationRoutes(server);
+        addSignInRoutes(server, sessions);
+        addMeetingRoutes(server, sessions, options->switches, uploads);
+        addUpdateRoutes(server, *updateFeed, options->switches);
+        addSwitchRoutes(server, options->switches);
         std::string error;
-        if (server.listen(static_cast<std::uint16_t>(options.port), error)) {
+        if (server.listen(static_cast<std::uint16_t>(options->port), error)) {
             const guint onTerm = g_unix_signal_add(SIGTERM, quit, loop);
             const guint onInt = g_unix_signal_add(SIGINT, quit, loop);
             std::cout << "listening on";

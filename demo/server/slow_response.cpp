@@ -5,14 +5,15 @@
 namespace quendra::demo {
 
 SlowResponse::SlowResponse(SoupServerMessage* message, std::string_view contentType,
-                           std::string body, std::size_t slices, std::chrono::milliseconds interval)
+                           std::string body, std::size_t slices, std::chrono::milliseconds interval,
+                           guint status)
     : message_(SOUP_SERVER_MESSAGE(g_object_ref(message))), body_(std::move(body)) {
     slices = std::max<std::size_t>(1, slices);
     sliceSize_ = std::max<std::size_t>(1, (body_.size() + slices - 1) / slices);
     SoupMessageHeaders* headers = soup_server_message_get_response_headers(message_);
     soup_message_headers_set_content_type(headers, std::string(contentType).c_str(), nullptr);
     soup_message_headers_set_content_length(headers, static_cast<goffset>(body_.size()));
-    soup_server_message_set_status(message_, SOUP_STATUS_OK, nullptr);
+    soup_server_message_set_status(message_, status, nullptr);
     finishedHandler_ = g_signal_connect(message_, "finished", G_CALLBACK(onGone), this);
     disconnectedHandler_ = g_signal_connect(message_, "disconnected", G_CALLBACK(onGone), this);
     soup_server_message_pause(message_);

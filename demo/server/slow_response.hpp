@@ -14,7 +14,8 @@ namespace quendra::demo {
 class SlowResponse {
 public:
     SlowResponse(SoupServerMessage* message, std::string_view contentType, std::string body,
-                 std::size_t slices, std::chrono::milliseconds interval);
+                 std::size_t slices, std::chrono::milliseconds interval,
+                 guint status = SOUP_STATUS_OK);
     ~SlowResponse();
     SlowResponse(const SlowResponse&) = delete;
     SlowResponse& operator=(const SlowResponse&) = delete;

@@ -2,7 +2,7 @@
 
 #include "tests/e2e/desktop_e2e_test.hpp"
 
-namespace quendra::testing {
+namespace quendra::test {
 namespace {
 
 using AppLaunchTest = DesktopE2eTest;
@@ -38,4 +38,4 @@ TEST_F(AppLaunchTest, OpensThePrimaryWindowOnTheStartPage) {
 }
 
 }  // namespace
-}  // namespace quendra::testing
+}  // namespace quendra::test

@@ -3,15 +3,14 @@
 #include <fcntl.h>
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <thread>
 
-#include "tests/support/demo_server_process.hpp"
-
-namespace quendra::testing {
+namespace quendra::test {
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Environment& environment,
                            const std::filesystem::path& stderrFile) {
@@ -70,7 +69,21 @@ bool ChildProcess::running() {
 }
 
 std::string ChildProcess::readLine(std::chrono::milliseconds timeout) {
-    return stdout_ >= 0 ? quendra::testing::readLine(stdout_, timeout) : std::string();
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    auto end = unread_.find('\n');
+    while (end == std::string::npos && stdout_ >= 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{stdout_, POLLIN, 0};
+        if (poll(&ready, 1, 50) <= 0) continue;
+        char chunk[512];
+        const ssize_t got = read(stdout_, chunk, sizeof chunk);
+        if (got <= 0) break;
+        unread_.append(chunk, static_cast<std::size_t>(got));
+        end = unread_.find('\n');
+    }
+    std::string line = unread_.substr(0, end);
+    unread_.erase(0, end == std::string::npos ? std::string::npos : end + 1);
+    return line;
 }
 
 void ChildProcess::stop() {
@@ -87,4 +100,4 @@ void ChildProcess::stop() {
     pid_ = -1;
 }
 
-}  // namespace quendra::testing
+}  // namespace quendra::test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace quendra::testing {
+namespace quendra::test {
 
 // A program started by an end-to-end test in a process group of its own, with exactly
 // the environment given. Its standard output can be read line by line; its standard error
@@ -34,7 +34,8 @@ class ChildProcess {
   private:
     pid_t pid_ = -1;
     int stdout_ = -1;
+    std::string unread_;  // output read past the last line handed out
     bool reaped_ = false;
 };
 
-}  // namespace quendra::testing
+}  // namespace quendra::test

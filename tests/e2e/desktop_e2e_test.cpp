@@ -5,7 +5,7 @@
 #include <sstream>
 #include <thread>
 
-namespace quendra::testing {
+namespace quendra::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -243,4 +243,4 @@ int DesktopE2eTest::appDiagnosticCount(const std::string& text) const {
     return count;
 }
 
-}  // namespace quendra::testing
+}  // namespace quendra::test

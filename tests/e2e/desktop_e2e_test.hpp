@@ -17,11 +17,8 @@
 #include "tests/e2e/x_session.hpp"
 #include "tests/support/demo_server_process.hpp"
 
-namespace quendra::testing {
+namespace quendra::test {
 
-inline constexpr const char* appHost = "127.0.0.1";
-inline constexpr const char* idpHost = "127.0.0.2";
-inline constexpr const char* foreignHost = "127.0.0.3";
 inline constexpr const char* startPageTitle = "Quendra demo";
 
 // A page element as the app reports it: where it is in its window and what it shows.
@@ -91,4 +88,4 @@ class DesktopE2eTest : public ::testing::Test {
     std::unique_ptr<ChildProcess> app_;
 };
 
-}  // namespace quendra::testing
+}  // namespace quendra::test

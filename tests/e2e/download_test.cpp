@@ -5,7 +5,7 @@
 
 #include "tests/e2e/desktop_e2e_test.hpp"
 
-namespace quendra::testing {
+namespace quendra::test {
 namespace {
 
 using DownloadTest = DesktopE2eTest;
@@ -52,4 +52,4 @@ TEST_F(DownloadTest, PageBuiltExportsKeepTheirNameAndNeverReplaceEachOther) {
 }
 
 }  // namespace
-}  // namespace quendra::testing
+}  // namespace quendra::test

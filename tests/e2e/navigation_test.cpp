@@ -3,7 +3,7 @@
 
 #include "tests/e2e/desktop_e2e_test.hpp"
 
-namespace quendra::testing {
+namespace quendra::test {
 namespace {
 
 using NavigationTest = DesktopE2eTest;
@@ -42,4 +42,4 @@ TEST_F(NavigationTest, ForeignLinkOpensInTheDefaultBrowserOnly) {
 }
 
 }  // namespace
-}  // namespace quendra::testing
+}  // namespace quendra::test

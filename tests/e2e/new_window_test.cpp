@@ -4,7 +4,7 @@
 
 #include "tests/e2e/desktop_e2e_test.hpp"
 
-namespace quendra::testing {
+namespace quendra::test {
 namespace {
 
 constexpr const char* openLinksInTabsKey = "qd.settings.openLinksInTabs";
@@ -82,4 +82,4 @@ TEST_F(NewWindowTest, MailtoLinkInANewWindowOnlyStartsTheMailProgram) {
 }
 
 }  // namespace
-}  // namespace quendra::testing
+}  // namespace quendra::test

@@ -5,7 +5,7 @@
 
 #include "tests/e2e/desktop_e2e_test.hpp"
 
-namespace quendra::testing {
+namespace quendra::test {
 namespace {
 
 constexpr const char* offlineTitle = "native:You're offline";
@@ -38,4 +38,4 @@ TEST_F(OfflineTest, UnreachableApplicationShowsTheOfflineScreenAndTryAgainLoadsI
 }
 
 }  // namespace
-}  // namespace quendra::testing
+}  // namespace quendra::test

@@ -1,12 +1,13 @@
 #include "tests/e2e/test_home.hpp"
 
+#include <glib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
-namespace quendra::testing {
+namespace quendra::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,6 +28,9 @@ void writeFile(const fs::path& file, const std::string& text) {
 }  // namespace
 
 TestHome::TestHome() {
+    gchar* made = g_dir_make_tmp("quendra-e2e-XXXXXX", nullptr);
+    path_ = made ? made : "";
+    g_free(made);
     for (const char* folder :
          {".config", ".local/share", ".cache", ".local/state", "Downloads", "runtime", "bin"}) {
         fs::create_directories(path() / folder);
@@ -34,6 +38,11 @@ TestHome::TestHome() {
     fs::permissions(path() / "runtime", fs::perms::owner_all);
     writeFile(path() / ".config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n");
     writeRecorder();
+}
+
+TestHome::~TestHome() {
+    std::error_code ignored;
+    if (!keep_ && !path_.empty()) fs::remove_all(path_, ignored);
 }
 
 void TestHome::writeRecorder() const {
@@ -90,4 +99,4 @@ std::vector<std::string> TestHome::downloadedFiles() const {
     return names;
 }
 
-}  // namespace quendra::testing
+}  // namespace quendra::test

@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "tests/e2e/child_process.hpp"
-#include "tests/support/demo_server_process.hpp"
 
-namespace quendra::testing {
+namespace quendra::test {
 
 // A user of one's own for one test: a temporary HOME with its XDG folders, a Downloads
 // folder the desktop knows as such, and a default browser and mail program that only
@@ -16,7 +15,11 @@ class TestHome {
   public:
     TestHome();
 
-    const std::filesystem::path& path() const { return dir_.path(); }
+    ~TestHome();
+    TestHome(const TestHome&) = delete;
+    TestHome& operator=(const TestHome&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
     std::filesystem::path downloads() const { return path() / "Downloads"; }
     // The environment of a program run as this user.
     ChildProcess::Environment environment() const;
@@ -26,12 +29,14 @@ class TestHome {
     // Names of the files in Downloads, sorted.
     std::vector<std::string> downloadedFiles() const;
 
-    void keep() { dir_.keep(); }
+    // Leaves the folder behind, as a failed test's evidence.
+    void keep() { keep_ = true; }
 
   private:
     void writeRecorder() const;
 
-    TempDir dir_;
+    std::filesystem::path path_;
+    bool keep_ = false;
 };
 
-}  // namespace quendra::testing
+}  // namespace quendra::test

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
-namespace quendra::testing {
+namespace quendra::test {
 namespace {
 
 std::string exactTitlePattern(const std::string& title) {
@@ -141,4 +141,4 @@ std::optional<ScreenStats> XSession::capture(unsigned long window, const std::st
     return values ? std::optional(result) : std::nullopt;
 }
 
-}  // namespace quendra::testing
+}  // namespace quendra::test

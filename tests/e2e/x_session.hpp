@@ -8,7 +8,7 @@
 
 #include "tests/e2e/child_process.hpp"
 
-namespace quendra::testing {
+namespace quendra::test {
 
 struct WindowGeometry {
     int x = 0;
@@ -55,4 +55,4 @@ class XSession {
     std::string display_;
 };
 
-}  // namespace quendra::testing
+}  // namespace quendra::test

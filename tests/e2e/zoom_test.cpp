@@ -6,7 +6,7 @@
 
 #include "tests/e2e/desktop_e2e_test.hpp"
 
-namespace quendra::testing {
+namespace quendra::test {
 namespace {
 
 class ZoomTest : public DesktopE2eTest {
@@ -48,4 +48,4 @@ TEST_F(ZoomTest, StepsStopAtTheLimitsAndActualSizeRestores) {
 }
 
 }  // namespace
-}  // namespace quendra::testing
+}  // namespace quendra::test

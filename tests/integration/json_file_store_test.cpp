@@ -26,12 +26,13 @@ void writeFile(const fs::path& file, const std::string& text) {
 
 std::set<std::string> namesIn(const fs::path& folder) {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
     return names;
 }
 
 class JsonFileStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "quendra-store-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -61,7 +62,8 @@ TEST_F(JsonFileStoreTest, ValuesOutliveTheStoreThroughTheFile) {
         store->removeValue("qd.settings.openLinksInTabs");
     }
     EXPECT_EQ(nlohmann::json::parse(readFile(file)),
-              (nlohmann::json{{"qd.settings.lastKnownUserName", "Ada"}, {"qd.settings.showToolbar", false}}));
+              (nlohmann::json{{"qd.settings.lastKnownUserName", "Ada"},
+                              {"qd.settings.showToolbar", false}}));
 
     // Every holder let go, so this store reads the file afresh.
     auto reopened = JsonFileStore::shared(file);
@@ -73,7 +75,8 @@ TEST_F(JsonFileStoreTest, ValuesOutliveTheStoreThroughTheFile) {
 TEST_F(JsonFileStoreTest, EveryHolderOfTheFileSharesOneStore) {
     auto first = JsonFileStore::shared(file);
     fs::create_directories(folder / "sub");
-    for (const fs::path& spelling : {file, folder / "." / "settings.json", folder / "sub" / ".." / "settings.json"}) {
+    for (const fs::path& spelling :
+         {file, folder / "." / "settings.json", folder / "sub" / ".." / "settings.json"}) {
         auto other = JsonFileStore::shared(spelling);
         EXPECT_EQ(other.get(), first.get()) << spelling;
     }
@@ -96,7 +99,8 @@ TEST_F(JsonFileStoreTest, DamagedFilesAreKeptAsideAndReadAsDefaults) {
         "[{\"qd.settings.showToolbar\": false}]",
         "\"qd.settings.showToolbar\"",
         std::string("\x00\xff\xfe{}", 5),
-        "{\"qd.settings.showToolbar\": false, \"deep\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+        "{\"qd.settings.showToolbar\": false, \"deep\": " + std::string(100000, '[') +
+            std::string(100000, ']') + "}",
     };
     for (const std::string& text : damaged) {
         SCOPED_TRACE(text.substr(0, 40));
@@ -109,7 +113,8 @@ TEST_F(JsonFileStoreTest, DamagedFilesAreKeptAsideAndReadAsDefaults) {
         EXPECT_EQ(readFile(folder / "settings.json.damaged-1"), text);
 
         settings.setShowToolbar(false);
-        EXPECT_EQ(nlohmann::json::parse(readFile(file)), (nlohmann::json{{"qd.settings.showToolbar", false}}));
+        EXPECT_EQ(nlohmann::json::parse(readFile(file)),
+                  (nlohmann::json{{"qd.settings.showToolbar", false}}));
     }
 }
 
@@ -146,13 +151,15 @@ TEST_F(JsonFileStoreTest, EachWriteReplacesTheWholeFileAndLeavesNoTemporaryFile)
     // it and renamed over, never into the old file.
     fs::create_hard_link(file, root / "observer.json");
 
-    for (int i = 0; i < 20; ++i) store->setValue("qd.settings.lastKnownUserName", "Ada " + std::to_string(i));
+    for (int i = 0; i < 20; ++i)
+        store->setValue("qd.settings.lastKnownUserName", "Ada " + std::to_string(i));
 
     EXPECT_EQ(readFile(root / "observer.json"), before);
     EXPECT_EQ(nlohmann::json::parse(readFile(file))["qd.settings.lastKnownUserName"], "Ada 19");
     EXPECT_EQ(namesIn(folder), std::set<std::string>{"settings.json"});
     // It holds the last signed-in e-mail: for the user's eyes only.
-    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(JsonFileStoreTest, AMissingFolderIsCreatedOnTheFirstWrite) {
@@ -160,7 +167,8 @@ TEST_F(JsonFileStoreTest, AMissingFolderIsCreatedOnTheFirstWrite) {
     auto store = JsonFileStore::shared(deep);
     EXPECT_FALSE(fs::exists(deep.parent_path()));
     store->setValue("qd.settings.showToolbar", true);
-    EXPECT_EQ(nlohmann::json::parse(readFile(deep)), (nlohmann::json{{"qd.settings.showToolbar", true}}));
+    EXPECT_EQ(nlohmann::json::parse(readFile(deep)),
+              (nlohmann::json{{"qd.settings.showToolbar", true}}));
 }
 
 TEST_F(JsonFileStoreTest, AFolderThatCannotBeMadeKeepsValuesInMemory) {
@@ -195,7 +203,8 @@ TEST_F(JsonFileStoreTest, AFailedReplaceKeepsValuesAndLeavesNoTemporaryFile) {
     fs::remove_all(file);
     store->setValue("qd.settings.openLinksInTabs", false);
     EXPECT_EQ(nlohmann::json::parse(readFile(file)),
-              (nlohmann::json{{"qd.settings.showToolbar", false}, {"qd.settings.openLinksInTabs", false}}));
+              (nlohmann::json{{"qd.settings.showToolbar", false},
+                              {"qd.settings.openLinksInTabs", false}}));
 }
 
 TEST_F(JsonFileStoreTest, InvalidTextInAValueStillWritesAReadableFile) {
@@ -227,13 +236,15 @@ TEST_F(JsonFileStoreTest, SettingsPersistThroughTheStore) {
     EXPECT_EQ(settings.autoLockPolicy(), AutoLockPolicy::after30Minutes);
     EXPECT_EQ(settings.lastKnownUserEmail(), "ada@example.com");
     EXPECT_FALSE(settings.lastKnownUserName());
-    EXPECT_EQ(nlohmann::json::parse(readFile(file))["qd.settings.autoLockPolicy"], "after30Minutes");
+    EXPECT_EQ(nlohmann::json::parse(readFile(file))["qd.settings.autoLockPolicy"],
+              "after30Minutes");
 }
 
 TEST_F(JsonFileStoreTest, TheStandardStoreLivesInTheUsersConfigFolder) {
     // The only test that asks for the config folder: GLib reads XDG_CONFIG_HOME once.
     ASSERT_EQ(::setenv("XDG_CONFIG_HOME", (root / "xdg").c_str(), 1), 0);
-    const fs::path expected = root / "xdg" / std::string(AppConfig::bundleIdentifier()) / "settings.json";
+    const fs::path expected =
+        root / "xdg" / std::string(AppConfig::bundleIdentifier()) / "settings.json";
     EXPECT_EQ(JsonFileStore::standardPath(), expected);
 
     auto store = JsonFileStore::standard();

@@ -334,8 +334,8 @@ class RelayJsTest : public ::testing::Test {
             "window.location = { origin: '" + origin + "' };"
             "window.document = { addEventListener: function (type, listener) {"
             "  window.listeners.push({ type: type, listener: listener }); } };"
-            "window.webkit = { messageHandlers: { quendra: { postMessage: function (text) {"
-            "  window.posted.push(text); } } } };");
+            "window.webkit = { messageHandlers: { quendra: { postMessage: function (envelope) {"
+            "  window.posted.push(JSON.stringify(envelope)); } } } };");
         js.run(WebBridgeScript::relaySource());
     }
     void dispatch(const std::string& detailExpression) {

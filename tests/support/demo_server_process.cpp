@@ -1,47 +1,23 @@
-#include "tests/support/demo_server_process.hpp"
+#include "demo_server_process.hpp"
 
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 
-namespace quendra::testing {
-namespace fs = std::filesystem;
+namespace quendra::test {
+
+using nlohmann::json;
 using namespace std::chrono_literals;
 
-std::string readLine(int fd, std::chrono::milliseconds timeout) {
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        pollfd ready{fd, POLLIN, 0};
-        if (poll(&ready, 1, 100) <= 0) continue;
-        char c = 0;
-        if (read(fd, &c, 1) != 1 || c == '\n') break;
-        line += c;
-    }
-    return line;
-}
-
-std::string textField(const nlohmann::json& entry, const char* key) {
+std::string textField(const json& entry, const char* key) {
     const auto found = entry.find(key);
     return found != entry.end() && found->is_string() ? found->get<std::string>() : "";
-}
-
-TempDir::TempDir() {
-    gchar* made = g_dir_make_tmp("quendra-test-XXXXXX", nullptr);
-    path_ = made;
-    g_free(made);
-}
-
-TempDir::~TempDir() {
-    if (keep_) return;
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
 }
 
 DemoServerProcess::DemoServerProcess(std::vector<std::string> extraArgs) {
@@ -72,10 +48,6 @@ DemoServerProcess::DemoServerProcess(std::vector<std::string> extraArgs) {
     if (std::regex_search(firstLine_, match, portPattern)) port_ = std::stoi(match[1]);
 }
 
-DemoServerProcess::~DemoServerProcess() {
-    stop(SIGTERM);
-}
-
 int DemoServerProcess::stop(int signal) {
     if (pid_ <= 0) return exitStatus_;
     kill(pid_, signal);
@@ -92,20 +64,33 @@ std::string DemoServerProcess::logText() const {
     return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
 }
 
-std::vector<nlohmann::json> DemoServerProcess::logEntries() const {
-    std::vector<nlohmann::json> entries;
+std::vector<json> DemoServerProcess::logEntries() const {
+    std::vector<json> entries;
     std::istringstream lines(logText());
     for (std::string line; std::getline(lines, line);) {
-        entries.push_back(nlohmann::json::parse(line, nullptr, false));
+        entries.push_back(json::parse(line, nullptr, false));
     }
     return entries;
 }
 
-std::optional<nlohmann::json> DemoServerProcess::logEntryFor(const std::string& path) const {
+std::optional<json> DemoServerProcess::logEntryFor(const std::string& path) const {
     for (const auto& entry : logEntries()) {
         if (textField(entry, "path") == path) return entry;
     }
     return std::nullopt;
 }
 
-}  // namespace quendra::testing
+std::string DemoServerProcess::readLine(int fd, std::chrono::milliseconds timeout) {
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{fd, POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0) continue;
+        char c = 0;
+        if (read(fd, &c, 1) != 1 || c == '\n') break;
+        line += c;
+    }
+    return line;
+}
+
+}  // namespace quendra::test

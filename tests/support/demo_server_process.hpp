@@ -1,9 +1,13 @@
 #pragma once
 
-#include <glib.h>
+// The demo server as tests meet it: the real binary on a free port with a request log,
+// and the temporary folder it and the test share.
+
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,37 +15,38 @@
 
 #include <nlohmann/json.hpp>
 
-namespace quendra::testing {
+namespace quendra::test {
+
+inline constexpr const char* appHost = "127.0.0.1";
+inline constexpr const char* idpHost = "127.0.0.2";
+inline constexpr const char* foreignHost = "127.0.0.3";
 
 // A log entry's text field, or "" when it is missing or not text.
 std::string textField(const nlohmann::json& entry, const char* key);
 
-// One line from a pipe, without its line feed; what arrived by the deadline otherwise.
-std::string readLine(int fd, std::chrono::milliseconds timeout);
-
-// A fresh folder under the system's temp folder, removed with everything in it.
+// A fresh folder, removed with everything in it on destruction.
 class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
+public:
+    TempDir() {
+        gchar* made = g_dir_make_tmp("quendra-demo-XXXXXX", nullptr);
+        path_ = made;
+        g_free(made);
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
     const std::filesystem::path& path() const { return path_; }
-    // Leaves the folder behind, as a failed test's evidence.
-    void keep() { keep_ = true; }
 
-  private:
+private:
     std::filesystem::path path_;
-    bool keep_ = false;
 };
 
 // The server binary, started with --port 0 and a request log, stopped on destruction.
-// The demo server binary, started on a free port with a request log of its own and
-// stopped on destruction.
 class DemoServerProcess {
-  public:
+public:
     explicit DemoServerProcess(std::vector<std::string> extraArgs = {});
-    ~DemoServerProcess();
+    ~DemoServerProcess() { stop(SIGTERM); }
     DemoServerProcess(const DemoServerProcess&) = delete;
     DemoServerProcess& operator=(const DemoServerProcess&) = delete;
 
@@ -58,7 +63,9 @@ class DemoServerProcess {
     std::vector<nlohmann::json> logEntries() const;
     std::optional<nlohmann::json> logEntryFor(const std::string& path) const;
 
-  private:
+private:
+    static std::string readLine(int fd, std::chrono::milliseconds timeout);
+
     TempDir dir_;
     std::filesystem::path logPath_;
     GPid pid_ = 0;
@@ -67,4 +74,4 @@ class DemoServerProcess {
     std::string firstLine_;
 };
 
-}  // namespace quendra::testing
+}  // namespace quendra::test

@@ -1,0 +1,30 @@
+#include "platform/pocket_sphinx_streaming_engine.hpp"
+
+namespace quendra {
+
+PocketSphinxStreamingEngine::PocketSphinxStreamingEngine(Options options)
+    : PocketSphinxEngine(SpeechChannelWorker::Segmentation::endOfSpeech, std::move(options)) {}
+
+PocketSphinxStreamingEngine::~PocketSphinxStreamingEngine() = default;
+
+void PocketSphinxStreamingEngine::channelStarted(MeetingSpeaker speaker, bool) {
+    utterances_[speaker].restartAt(clock());
+}
+
+void PocketSphinxStreamingEngine::partialReceived(MeetingSpeaker speaker, const std::string& text) {
+    showPartial(speaker, utterances_[speaker].partial(text, clock()));
+}
+
+void PocketSphinxStreamingEngine::finalReceived(MeetingSpeaker speaker, const std::string& text) {
+    commit(speaker, utterances_[speaker].final(text, clock()));
+}
+
+void PocketSphinxStreamingEngine::errorReceived(MeetingSpeaker, const std::string& message) {
+    warn("On-device transcription note: " + message);
+}
+
+void PocketSphinxStreamingEngine::commitInProgress(MeetingSpeaker speaker) {
+    commit(speaker, utterances_[speaker].commitPartial(clock()));
+}
+
+}  // namespace quendra
