@@ -24,12 +24,13 @@ class BrowserWindowOverlaysTest : public ::testing::Test {
     }
 
     BrowserWindowController& open(const std::string& path, bool showSplash) {
-        BrowserWindowController::Options options{Url::parse(server_.url(path)),
-                                                 WebViewConfiguration::makeDefault(),
-                                                 true,
-                                                 false,
-                                                 std::nullopt,
-                                                 showSplash};
+        BrowserWindowController::Options options{
+            Url::parse(server_.url(path)),
+            std::make_shared<WebEngineView>(WebViewConfiguration::makeDefault()),
+            true,
+            false,
+            std::nullopt,
+            showSplash};
         controller_ = std::make_shared<BrowserWindowController>(std::move(options), settings_);
         window_ = std::make_unique<Gtk::Window>();
         window_->set_default_size(900, 700);
