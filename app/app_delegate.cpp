@@ -39,6 +39,9 @@ int AppDelegate::run(int argc, char* argv[]) {
         BrandResources::installStyleSheet();
     });
     watchWindowActivity();
+    if (AutomationProbe::requested()) {
+        automationProbe_ = AutomationProbe::install(*application_, [this] { return windowControllers_; });
+    }
     // A second launch reaches the running instance as another activation.
     application_->signal_activate().connect([this] {
         if (hasLaunched_) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/automation_probe.hpp"
 #include "app/browser_window_controller.hpp"
 #include "app/browser_window_delegate.hpp"
 #include "app/meeting_commands.hpp"
@@ -113,6 +114,7 @@ class AppDelegate : public BrowserWindowDelegate, public std::enable_shared_from
     SessionEvents sessionEvents_;
     std::vector<std::shared_ptr<BrowserWindowController>> windowControllers_;
     std::vector<std::unique_ptr<TabGroupWindow>> tabGroups_;
+    std::shared_ptr<AutomationProbe> automationProbe_;
     std::unique_ptr<Gtk::AboutDialog> aboutDialog_;
     bool hasLaunched_ = false;
     // Whether one of the app's windows has the focus, settled after focus moves.
