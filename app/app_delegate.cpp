@@ -7,6 +7,7 @@
 
 #include "app/brand_resources.hpp"
 #include "app/desktop_launcher.hpp"
+#include "app/download_manager.hpp"
 #include "app/main_menu.hpp"
 #include "app/standard_commands.hpp"
 #include "core/app_config.hpp"
@@ -18,15 +19,6 @@
 #include "platform/update_manifest_fetcher.hpp"
 
 namespace quendra {
-namespace {
-
-std::filesystem::path downloadsDirectory() {
-    if (const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) return folder;
-    return std::filesystem::path(g_get_home_dir()) / "Downloads";
-}
-
-}  // namespace
-
 AppDelegate::AppDelegate()
     : application_(Gtk::Application::create(std::string(AppConfig::bundleIdentifier()))),
       preferences_(JsonFileStore::standard()),
@@ -51,6 +43,10 @@ int AppDelegate::run(int argc, char* argv[]) {
         BrandResources::installStyleSheet();
     });
     watchWindowActivity();
+    if (AutomationProbe::requested()) {
+        automationProbe_ =
+            AutomationProbe::install(*application_, [this] { return windowControllers_; });
+    }
     // A second launch reaches the running instance as another activation.
     application_->signal_activate().connect([this] {
         if (hasLaunched_) {
@@ -69,6 +65,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     setupMainMenu();
     setupSessionEvents();
     setupNetworkMonitor();
+    setupMeetingCoordinator();
     setupUpdateManager();
     const LockResponse launchLock = LockLifecycle::appDidLaunch(lockCoordinator());
     auto primary =
@@ -131,13 +128,47 @@ void AppDelegate::updateActivity() {
 }
 
 void AppDelegate::applicationDidBecomeActive() {
-    updateManager_->checkMandatoryManifest(false, std::chrono::system_clock::now());
+    if (updateManager_)
+        updateManager_->checkMandatoryManifest(false, std::chrono::system_clock::now());
     carryOut(
         LockLifecycle::appDidBecomeActive(lockCoordinator(), std::chrono::system_clock::now()));
 }
 
 void AppDelegate::applicationDidResignActive() {
     LockLifecycle::appDidResignActive(lockCoordinator(), std::chrono::system_clock::now());
+}
+
+void AppDelegate::setupMeetingCoordinator() {
+    meetingCommands_ = std::make_unique<MeetingCommands>(*application_);
+    MeetingCommands& meeting = *meetingCommands_;
+    // The commands belong to this controller and go with it, so their hooks never outlive it.
+    meeting.hasActiveWindow = [this] { return activeBrowserWindow() != nullptr; };
+    meeting.isAdviserSignedIn = [this] {
+        return lockCoordinator().lastSnapshot().isAuthenticated();
+    };
+    meeting.showInfo = [this](const std::string& message) {
+        showInActiveToast(DownloadNotice::info(message));
+    };
+    meeting.onShowMeeting = [this] {
+        withActiveWindow([](BrowserWindowController& window) { window.present(); });
+    };
+    MeetingRecorderCoordinator& recorder = meeting.coordinator();
+    recorder.onError = [this](const std::string& message) {
+        showInActiveToast(DownloadNotice::failed(message));
+    };
+    recorder.onToast = [this](const std::string& message) {
+        showInActiveToast(DownloadNotice::info(message));
+    };
+    recorder.onStateChanged = [this] { meetingRecorderStateDidChange(); };
+    recorder.onFileExported = [this](const std::filesystem::path& file) {
+        withActiveWindow(
+            [&file](BrowserWindowController& window) { window.downloadToast().show(file); });
+    };
+}
+
+void AppDelegate::showInActiveToast(const DownloadNotice& notice) {
+    withActiveWindow(
+        [&notice](BrowserWindowController& window) { window.downloadToast().present(notice); });
 }
 
 void AppDelegate::applicationShouldHandleReopen() {
@@ -292,8 +323,14 @@ void AppDelegate::checkForUpdates() {
     updateManager_->checkMandatoryManifest(true, std::chrono::system_clock::now());
 }
 
+bool AppDelegate::isMeetingRecordingActive() const {
+    return meetingCommands_ && meetingCommands_->coordinator().session().state().isActive();
+}
+
 void AppDelegate::meetingRecorderStateDidChange() {
-    if (!isMeetingRecordingActive()) updateManager_->notifyMeetingRecordingEnded();
+    // A mandatory update or a relaunch held back during the recording goes ahead now.
+    if (updateManager_ && !isMeetingRecordingActive())
+        updateManager_->notifyMeetingRecordingEnded();
 }
 
 // Windows show the offline screen themselves when a load fails; the network coming back
@@ -461,23 +498,20 @@ void AppDelegate::openInBrowser() {
 }
 
 void AppDelegate::openDownloadsFolder() {
-    const auto folder = downloadsDirectory();
+    const auto folder = DownloadManager::userDownloadsDirectory();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    try {
-        Gio::AppInfo::launch_default_for_uri(
-            Gio::File::create_for_path(folder.string())->get_uri());
-    } catch (const Glib::Error&) {
-        // No file manager to show it in.
-    }
+    DesktopLauncher::openURI(Gio::File::create_for_path(folder.string())->get_uri());
 }
 
 void AppDelegate::clearWebsiteCache() {
     WebEngineView::clearWebsiteCaches(
         WebViewConfiguration::makeDefault(), [weakSelf = weak_from_this()] {
             if (auto self = weakSelf.lock()) {
-                self->withActiveWindow(
-                    [](BrowserWindowController& window) { window.reloadPage(true); });
+                self->withActiveWindow([](BrowserWindowController& window) {
+                    window.reloadPage(true);
+                    window.downloadToast().present(DownloadNotice::info("Website cache cleared"));
+                });
             }
         });
 }

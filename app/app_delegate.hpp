@@ -8,10 +8,13 @@
 #include <optional>
 #include <vector>
 
+#include "app/automation_probe.hpp"
 #include "app/browser_window_controller.hpp"
 #include "app/browser_window_delegate.hpp"
+#include "app/meeting_commands.hpp"
 #include "app/tab_group_window.hpp"
 #include "core/app_settings.hpp"
+#include "core/download_notice.hpp"
 #include "core/key_value_store.hpp"
 #include "core/lock_lifecycle.hpp"
 #include "core/network_monitor.hpp"
@@ -78,11 +81,6 @@ class AppDelegate : public BrowserWindowDelegate, public std::enable_shared_from
     // then a fresh look at the manifest.
     void checkForUpdates();
 
-    // Whether a meeting is being recorded (or paused); the meeting recorder's owner sets it.
-    std::function<bool()> isMeetingRecordingActive = [] { return false; };
-    // Call on every change of the meeting recorder's state.
-    void meetingRecorderStateDidChange();
-
     UpdateManager& updateManager() { return *updateManager_; }
     const std::optional<DesktopUpdateManifest>& activeMandatoryUpdate() const {
         return activeMandatoryUpdate_;
@@ -104,6 +102,9 @@ class AppDelegate : public BrowserWindowDelegate, public std::enable_shared_from
     void setupNetworkMonitor();
     void setupSessionEvents();
     void setupUpdateManager();
+    // A meeting is being recorded or is paused.
+    bool isMeetingRecordingActive() const;
+    void meetingRecorderStateDidChange();
     // "Update now": the application comes to the front for the updater's own check.
     void requestUpdateNow();
     // The window's mandatory update screen for a manifest, or none.
@@ -118,6 +119,9 @@ class AppDelegate : public BrowserWindowDelegate, public std::enable_shared_from
     void handleSystemSleepOrLock();
     void handleSystemWake();
     void applicationShouldHandleReopen();
+    void setupMeetingCoordinator();
+    // A short confirmation or error in the active window's toast.
+    void showInActiveToast(const DownloadNotice& notice);
     // Shows the controller as the first tab of a new tab-group window.
     void showInNewGroup(const std::shared_ptr<BrowserWindowController>& controller);
     void forgetEmptyGroups();
@@ -131,6 +135,7 @@ class AppDelegate : public BrowserWindowDelegate, public std::enable_shared_from
     SessionEvents sessionEvents_;
     std::vector<std::shared_ptr<BrowserWindowController>> windowControllers_;
     std::vector<std::unique_ptr<TabGroupWindow>> tabGroups_;
+    std::shared_ptr<AutomationProbe> automationProbe_;
     std::unique_ptr<Gtk::AboutDialog> aboutDialog_;
     bool hasLaunched_ = false;
     // Whether one of the app's windows has the focus, settled after focus moves.
@@ -139,6 +144,7 @@ class AppDelegate : public BrowserWindowDelegate, public std::enable_shared_from
     std::shared_ptr<UpdateManager> updateManager_;
     std::optional<DesktopUpdateManifest> activeMandatoryUpdate_;
     std::optional<std::filesystem::path> relaunchTarget_;
+    std::unique_ptr<MeetingCommands> meetingCommands_;
 };
 
 }  // namespace quendra
