@@ -44,8 +44,7 @@ int AppDelegate::run(int argc, char* argv[]) {
     });
     watchWindowActivity();
     if (AutomationProbe::requested()) {
-        automationProbe_ =
-            AutomationProbe::install(*application_, [this] { return windowControllers_; });
+        automationProbe_ = AutomationProbe::install(*application_, [this] { return windowControllers_; });
     }
     // A second launch reaches the running instance as another activation.
     application_->signal_activate().connect([this] {
@@ -143,32 +142,22 @@ void AppDelegate::setupMeetingCoordinator() {
     MeetingCommands& meeting = *meetingCommands_;
     // The commands belong to this controller and go with it, so their hooks never outlive it.
     meeting.hasActiveWindow = [this] { return activeBrowserWindow() != nullptr; };
-    meeting.isAdviserSignedIn = [this] {
-        return lockCoordinator().lastSnapshot().isAuthenticated();
-    };
-    meeting.showInfo = [this](const std::string& message) {
-        showInActiveToast(DownloadNotice::info(message));
-    };
+    meeting.isAdviserSignedIn = [this] { return lockCoordinator().lastSnapshot().isAuthenticated(); };
+    meeting.showInfo = [this](const std::string& message) { showInActiveToast(DownloadNotice::info(message)); };
     meeting.onShowMeeting = [this] {
         withActiveWindow([](BrowserWindowController& window) { window.present(); });
     };
     MeetingRecorderCoordinator& recorder = meeting.coordinator();
-    recorder.onError = [this](const std::string& message) {
-        showInActiveToast(DownloadNotice::failed(message));
-    };
-    recorder.onToast = [this](const std::string& message) {
-        showInActiveToast(DownloadNotice::info(message));
-    };
+    recorder.onError = [this](const std::string& message) { showInActiveToast(DownloadNotice::failed(message)); };
+    recorder.onToast = [this](const std::string& message) { showInActiveToast(DownloadNotice::info(message)); };
     recorder.onStateChanged = [this] { meetingRecorderStateDidChange(); };
     recorder.onFileExported = [this](const std::filesystem::path& file) {
-        withActiveWindow(
-            [&file](BrowserWindowController& window) { window.downloadToast().show(file); });
+        withActiveWindow([&file](BrowserWindowController& window) { window.downloadToast().show(file); });
     };
 }
 
 void AppDelegate::showInActiveToast(const DownloadNotice& notice) {
-    withActiveWindow(
-        [&notice](BrowserWindowController& window) { window.downloadToast().present(notice); });
+    withActiveWindow([&notice](BrowserWindowController& window) { window.downloadToast().present(notice); });
 }
 
 void AppDelegate::applicationShouldHandleReopen() {
