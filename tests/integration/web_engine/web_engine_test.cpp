@@ -5,6 +5,7 @@
 #include <adwaita.h>
 #include <gtest/gtest.h>
 #include <gtkmm.h>
+#include <gtkmm/init.h>
 
 #include <chrono>
 #include <filesystem>
@@ -523,6 +524,8 @@ int main(int argc, char** argv) {
     g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", TRUE);
     ::testing::InitGoogleTest(&argc, argv);
     gtk_init();
+    // The C++ wrappers, which an application object would otherwise set up.
+    Gtk::init_gtkmm_internals();
     adw_init();
     const int result = RUN_ALL_TESTS();
     std::error_code ignored;
