@@ -318,7 +318,8 @@ if (window.top !== window) {
     primary_->webView().load(url("/pages/frame.html"));
     ASSERT_TRUE(waitUntil(
         [&] { return pagePath(*primary_) == "/pages/frame.html" && finishedLoads_ >= 2; }));
-    const std::string nextStep = url("/embed.html?step=2", testing::foreignHost).text();
+    // The foreign site's loopback address.
+    const std::string nextStep = url("/embed.html?step=2", "127.0.0.3").text();
     primary_->webView().evaluateJavaScript(
         "document.getElementById('foreign-frame').contentWindow.postMessage('click-next', '*')",
         [](ScriptResult) {});
