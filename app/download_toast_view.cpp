@@ -89,6 +89,7 @@ DownloadToastView::DownloadToastView() {
 
 DownloadToastView::~DownloadToastView() {
     hideTimer_.disconnect();
+    fadeOutTimer_.disconnect();
 }
 
 void DownloadToastView::show(const std::filesystem::path& file) {

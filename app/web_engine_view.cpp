@@ -2,6 +2,7 @@
 
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/debug_log.hpp"
@@ -12,6 +13,25 @@ namespace {
 constexpr const char* engineViewKey = "quendra-engine-view";
 constexpr const char* engineDownloadKey = "quendra-engine-download";
 constexpr const char* downloadsConnectedKey = "quendra-downloads-connected";
+
+// The engine does not say which frame a navigation targets. A script in a world of our
+// own, which pages cannot reach, reports each link a sub-frame is about to follow in
+// itself; the click's message arrives before the navigation it starts.
+constexpr const char* frameWorld = "quendra-frames";
+constexpr const char* frameLinkHandler = "quendraFrameLink";
+constexpr const char* frameLinkScript = R"(
+if (window.top !== window) {
+  document.addEventListener("click", (event) => {
+    const link = event.target && event.target.closest ? event.target.closest("a[href]") : null;
+    const target = link ? (link.getAttribute("target") || "").toLowerCase() : "";
+    if (link && (target === "" || target === "_self" || target === window.name)) {
+      window.webkit.messageHandlers.quendraFrameLink.postMessage(String(link.href));
+    }
+  }, true);
+}
+)";
+// Links followed inside frames that are still waiting for their navigation.
+constexpr std::size_t maxPendingFrameLinks = 16;
 
 std::optional<std::string> optionalText(const char* text) {
     if (!text || !*text) return std::nullopt;
@@ -90,10 +110,12 @@ WebEngineView::WebEngineView(const WebViewConfiguration& configuration)
       widget_(Glib::wrap(GTK_WIDGET(webView_))) {
     g_object_set_data(G_OBJECT(webView_), engineViewKey, this);
     connectSignals();
+    watchFrameLinks();
 }
 
 WebEngineView::~WebEngineView() {
     WebKitUserContentManager* contentManager = webkit_web_view_get_user_content_manager(webView_);
+    g_signal_handler_disconnect(contentManager, frameLinkSignal_);
     for (const auto& handler : messageHandlers_)
         g_signal_handler_disconnect(contentManager, handler->signalId);
     g_object_set_data(G_OBJECT(webView_), engineViewKey, nullptr);
@@ -149,6 +171,38 @@ void WebEngineView::connectSignals() {
         g_object_set_data(G_OBJECT(session), downloadsConnectedKey, GINT_TO_POINTER(1));
         g_signal_connect(session, "download-started", G_CALLBACK(handleDownloadStarted), nullptr);
     }
+}
+
+void WebEngineView::watchFrameLinks() {
+    WebKitUserContentManager* contentManager = webkit_web_view_get_user_content_manager(webView_);
+    WebKitUserScript* script = webkit_user_script_new_for_world(
+        frameLinkScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, frameWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(contentManager, script);
+    webkit_user_script_unref(script);
+    webkit_user_content_manager_register_script_message_handler(contentManager, frameLinkHandler,
+                                                                frameWorld);
+    const std::string signal = std::string("script-message-received::") + frameLinkHandler;
+    frameLinkSignal_ =
+        g_signal_connect(contentManager, signal.c_str(),
+                         G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, gpointer self) {
+                             auto* view = static_cast<WebEngineView*>(self);
+                             if (!jsc_value_is_string(value)) return;
+                             char* href = jsc_value_to_string(value);
+                             view->pendingFrameLinks_.push_back(href);
+                             g_free(href);
+                             if (view->pendingFrameLinks_.size() > maxPendingFrameLinks) {
+                                 view->pendingFrameLinks_.pop_front();
+                             }
+                         }),
+                         this);
+}
+
+bool WebEngineView::takePendingFrameLink(const std::string& address) {
+    const auto found = std::find(pendingFrameLinks_.begin(), pendingFrameLinks_.end(), address);
+    if (found == pendingFrameLinks_.end()) return false;
+    pendingFrameLinks_.erase(found);
+    return true;
 }
 
 WebViewConfiguration WebEngineView::relatedConfiguration() const {
@@ -408,7 +462,8 @@ PolicyAnswer WebEngineView::decideAction(WebKitNavigationPolicyDecision* decisio
     NavigationActionInfo info;
     info.url = parsedUrl(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
     info.hasTargetFrame = !isNewWindow;
-    info.isTargetFrameMain = !isNewWindow;
+    const char* address = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    info.isTargetFrameMain = !isNewWindow && !takePendingFrameLink(address ? address : "");
     // A server redirect keeps the type of the click that started it, but it is the
     // server's navigation, not the user's.
     info.isLinkActivated = webkit_navigation_action_get_navigation_type(action) ==

@@ -3,6 +3,7 @@
 #include <gtkmm.h>
 #include <webkit/webkit.h>
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -213,6 +214,9 @@ class WebEngineView {
     static void clearData(const WebViewConfiguration& configuration, WebKitWebsiteDataTypes types,
                           GTimeSpan timespan, std::function<void()> completion);
     void connectSignals();
+    void watchFrameLinks();
+    // True once for a link a sub-frame reported following.
+    bool takePendingFrameLink(const std::string& address);
     template <std::function<void()> WebEngineView::*callback>
     void connectNotify(const char* signal);
     PolicyAnswer decideAction(WebKitNavigationPolicyDecision* decision, bool isNewWindow);
@@ -221,6 +225,8 @@ class WebEngineView {
     WebKitWebView* webView_;
     Gtk::Widget* widget_;
     bool currentLoadFailed_ = false;
+    gulong frameLinkSignal_ = 0;
+    std::deque<std::string> pendingFrameLinks_;
     // Of the window that opened this view, when a page opened it.
     std::pair<int, int> openerWindowSize_{0, 0};
     struct MessageHandler {

@@ -5,6 +5,7 @@
 #include <adwaita.h>
 #include <gtest/gtest.h>
 #include <gtkmm.h>
+#include <gtkmm/init.h>
 
 #include <chrono>
 #include <filesystem>
@@ -305,6 +306,29 @@ TEST_F(WebEngineTest, RedirectsToAForeignSiteStayInTheWindow) {
     EXPECT_TRUE(external_.empty());
 }
 
+TEST_F(WebEngineTest, ALinkFollowedInsideAForeignFrameStaysInTheFrame) {
+    // Reaches into the cross-origin frame: the frame clicks its own link when asked.
+    primary_->webView().addUserScript(R"(
+if (window.top !== window) {
+  window.addEventListener("message", (event) => {
+    if (event.data === "click-next") document.getElementById("embed-next-link").click();
+  });
+})",
+                                      UserScriptInjectionTime::documentStart, false);
+    primary_->webView().load(url("/pages/frame.html"));
+    ASSERT_TRUE(waitUntil(
+        [&] { return pagePath(*primary_) == "/pages/frame.html" && finishedLoads_ >= 2; }));
+    // The foreign site's loopback address.
+    const std::string nextStep = url("/embed.html?step=2", "127.0.0.3").text();
+    primary_->webView().evaluateJavaScript(
+        "document.getElementById('foreign-frame').contentWindow.postMessage('click-next', '*')",
+        [](ScriptResult) {});
+    ASSERT_TRUE(waitUntil([&] { return answerFor(nextStep).has_value(); }));
+    EXPECT_EQ(answerFor(nextStep), PolicyAnswer::allow);
+    EXPECT_TRUE(external_.empty());
+    EXPECT_EQ(pagePath(*primary_), "/pages/frame.html");
+}
+
 TEST_F(WebEngineTest, ATextTypeWithACharsetIsShownNotSaved) {
     click(*primary_, "csv-inline-link");
     ASSERT_TRUE(waitUntil([&] { return pagePath(*primary_) == "/export/clients-inline"; }));
@@ -332,7 +356,10 @@ TEST_F(WebEngineTest, DocumentsCsvAndPageBuiltFilesAreSaved) {
     click(*primary_, "docx-link");
     ASSERT_TRUE(waitUntil([&] { return fs::exists(downloads_ / "report.docx"); }));
     click(*primary_, "csv-link");
-    ASSERT_TRUE(waitUntil([&] { return fileNames(downloads_).size() == 2; }));
+    // Saved under the name the address suggests; finished before the next click, which
+    // would otherwise replace the navigation that is turning into this download.
+    ASSERT_TRUE(waitUntil([&] { return primary_->downloadToast().text() == "Saved clients.csv"; }))
+        << primary_->downloadToast().text();
     click(*primary_, "blob-export-button");
     ASSERT_TRUE(waitUntil([&] { return fs::exists(downloads_ / "client-list.csv"); }));
     ASSERT_TRUE(
@@ -340,14 +367,10 @@ TEST_F(WebEngineTest, DocumentsCsvAndPageBuiltFilesAreSaved) {
 
     EXPECT_EQ(fileText(downloads_ / "client-list.csv"),
               "Client,Adviser\r\nHarriet Okafor,Sam Lind\r\nTomas Brandt,Sam Lind\r\n");
-    bool csvSaved = false;
-    for (const auto& name : fileNames(downloads_)) {
-        csvSaved =
-            csvSaved || fileText(downloads_ / name).starts_with("Client,Adviser,Next review");
-    }
-    EXPECT_TRUE(csvSaved) << "the text/csv response was not saved";
+    EXPECT_TRUE(fileText(downloads_ / "clients.csv").starts_with("Client,Adviser,Next review"));
     // Only finished files, no engine leftovers.
-    EXPECT_EQ(fileNames(downloads_).size(), 3u);
+    EXPECT_EQ(fileNames(downloads_),
+              (std::vector<std::string>{"client-list.csv", "clients.csv", "report.docx"}));
     EXPECT_EQ(pagePath(*primary_), "/");
     EXPECT_EQ(offlineShown_, 0);
 }
@@ -502,6 +525,8 @@ int main(int argc, char** argv) {
     g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", TRUE);
     ::testing::InitGoogleTest(&argc, argv);
     gtk_init();
+    // The C++ wrappers, which an application object would otherwise set up.
+    Gtk::init_gtkmm_internals();
     adw_init();
     const int result = RUN_ALL_TESTS();
     std::error_code ignored;
