@@ -1,15 +1,21 @@
 #pragma once
 
+#include <adwaita.h>
 #include <gtkmm.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/browser_window_delegate.hpp"
+#include "app/page_bridge.hpp"
+#include "app/quick_sign_in_offer_banner_view.hpp"
+#include "app/touch_id_lock_overlay_view.hpp"
 #include "app/web_engine_view.hpp"
 #include "app/web_view_configuration.hpp"
 #include "core/app_settings.hpp"
+#include "core/biometry_kind.hpp"
 #include "core/url.hpp"
 
 namespace quendra {
@@ -67,6 +73,30 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     void goForward();
     void setToolbarVisible(bool visible);
 
+    // Session lock and Quick Sign-In, driven by the application controller.
+    void setLocked(bool locked, BiometryKind biometry, const std::optional<std::string>& userName,
+                   const std::optional<std::string>& userEmail, bool animated);
+    bool isLockOverlayShown() const { return lockOverlay_.get_visible(); }
+    TouchIDLockOverlayView& lockOverlay() { return lockOverlay_; }
+    void showQuickSignInOffer(BiometryKind biometry, bool isUpdate, const std::string& email);
+    void hideQuickSignInOffer();
+    bool isQuickSignInOfferShown() const { return offerRevealer_.get_reveal_child(); }
+    QuickSignInOfferBannerView& offerBanner() { return offerBanner_; }
+    void setQuickSignInButton(bool visible, BiometryKind biometry);
+    bool isQuickSignInButtonVisible() const { return isQuickSignInButtonVisible_; }
+    // Absent in windows without a toolbar.
+    Gtk::Button* quickSignInButton() { return isPopupWindow_ ? nullptr : &quickSignInButton_; }
+    // Fills the web application's login form; `completion` runs once, on the main thread,
+    // with whether the page filled it.
+    void executeQuickSignInFill(const std::string& email, const std::string& password,
+                                std::function<void(bool filled)> completion);
+
+    // A short message in the window's toast, hidden again after 5 seconds.
+    enum class ToastTone { success, info, error };
+    void showToast(const std::string& message, ToastTone tone);
+    // The message on screen, if any.
+    std::optional<std::string> toastMessage() const;
+
   private:
     void setupToolbar();
     void setupLayout();
@@ -76,6 +106,10 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     void updateLoadingState();
     void updateProgress(double progress);
     void updateTitle();
+    void setupPageBridge();
+    void runLockFade(double from, double to, guint milliseconds);
+    // Runs `report` on the delegate, if it is still there.
+    void tellDelegate(const std::function<void(BrowserWindowDelegate&)>& report);
 
     const bool isPrimaryWindow_;
     const bool isPopupWindow_;
@@ -89,8 +123,21 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     Gtk::Button backButton_;
     Gtk::Button forwardButton_;
     Gtk::Button reloadButton_;
+    Gtk::Button quickSignInButton_;
+    Gtk::Button lockToolbarButton_;
+    Gtk::Button settingsButton_;
+    Gtk::Overlay lockLayer_;
+    Gtk::Box content_{Gtk::Orientation::VERTICAL};
+    Gtk::Revealer offerRevealer_;
+    QuickSignInOfferBannerView offerBanner_;
     Gtk::Overlay overlay_;
     Gtk::ProgressBar progressBar_;
+    TouchIDLockOverlayView lockOverlay_;
+    AdwToastOverlay* toastOverlay_ = nullptr;
+    AdwToast* toast_ = nullptr;
+    AdwAnimation* lockFade_ = nullptr;
+    std::shared_ptr<PageBridge> pageBridge_;
+    bool isQuickSignInButtonVisible_ = false;
 
     TabGroupWindow* group_ = nullptr;
     std::unique_ptr<Gtk::Window> popupWindow_;

@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/web_view_configuration.hpp"
 #include "core/url.hpp"
+#include "core/web_auth_snapshot.hpp"
 
 namespace quendra {
 
@@ -18,7 +20,7 @@ struct PopupSize {
 // How a browser window reports to the application controller. The window holds its
 // delegate weakly; every call arrives on the main thread.
 class BrowserWindowDelegate {
-public:
+  public:
     virtual ~BrowserWindowDelegate() = default;
 
     virtual void browserWindowDidClose(BrowserWindowController& window) = 0;
@@ -28,7 +30,25 @@ public:
         BrowserWindowController& window, const std::optional<Url>& url,
         const std::optional<WebViewConfiguration>& configuration) = 0;
     virtual std::shared_ptr<BrowserWindowController> browserWindowOpenPopup(
-        BrowserWindowController& window, const WebViewConfiguration& configuration, PopupSize size) = 0;
+        BrowserWindowController& window, const WebViewConfiguration& configuration,
+        PopupSize size) = 0;
+
+    // The page's bridge.
+    virtual void browserWindowDidReceiveAuthSnapshot(BrowserWindowController&,
+                                                     const WebAuthSnapshot&) {}
+    virtual void browserWindowDidSubmitLogin(BrowserWindowController&, const std::string& /*email*/,
+                                             const std::string& /*password*/) {}
+    virtual void browserWindowDidReceiveAuthToken(BrowserWindowController&) {}
+
+    // The lock overlay, the offer banner and the toolbar.
+    virtual void browserWindowDidRequestUnlock(BrowserWindowController&) {}
+    virtual void browserWindowDidRequestSignOutFromLock(BrowserWindowController&) {}
+    virtual void browserWindowDidRequestLock(BrowserWindowController&) {}
+    virtual void browserWindowDidRequestQuickSignIn(BrowserWindowController&) {}
+    virtual void browserWindowDidRequestSettings(BrowserWindowController&) {}
+    virtual void browserWindowDidAcceptQuickSignInOffer(BrowserWindowController&) {}
+    virtual void browserWindowDidDismissQuickSignInOffer(BrowserWindowController&,
+                                                         bool /*permanently*/) {}
 };
 
 }  // namespace quendra
