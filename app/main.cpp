@@ -1,6 +1,7 @@
 #include "app/app_delegate.hpp"
 
 int main(int argc, char* argv[]) {
-    quendra::AppDelegate delegate;
-    return delegate.run(argc, argv);
+    // Shared, because the windows hold the controller weakly.
+    auto delegate = std::make_shared<quendra::AppDelegate>();
+    return delegate->run(argc, argv);
 }
