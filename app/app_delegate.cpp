@@ -52,13 +52,15 @@ AppDelegate::AppDelegate(Services services)
         PasswordPromptDialog::present(active ? active->window() : nullptr, reason,
                                       std::move(answer));
     };
-    application_->signal_startup().connect([this] { addActions(); });
+    application_->signal_startup().connect([this] {
+        adw_init();
+        addActions();
+    });
 }
 
 AppDelegate::~AppDelegate() = default;
 
 int AppDelegate::run(int argc, char* argv[]) {
-    application_->signal_startup().connect([] { adw_init(); });
     // A second launch reaches the running instance as another activation.
     application_->signal_activate().connect([this] {
         if (hasLaunched_) {

@@ -36,6 +36,9 @@ class TouchIDLockOverlayView : public Gtk::Box {
     }
     bool statusIsError() const { return statusLabel_.has_css_class("error-status"); }
 
+    Gtk::Button& unlockButton() { return unlockButton_; }
+    Gtk::Button& signOutButton() { return signOutButton_; }
+
     std::function<void()> onUnlockTapped;
     std::function<void()> onSignOutTapped;
 
