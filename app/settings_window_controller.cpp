@@ -75,8 +75,12 @@ SettingsWindowController::SettingsWindowController(AppSettings& settings,
 }
 
 SettingsWindowController::~SettingsWindowController() {
-    if (alert_) gtk_window_destroy(GTK_WINDOW(alert_));
-    if (saveDialog_) gtk_window_destroy(GTK_WINDOW(saveDialog_));
+    // Sheets still up go with the controller, without answering it.
+    for (AdwMessageDialog* sheet : {alert_, saveDialog_}) {
+        if (!sheet) continue;
+        g_signal_handlers_disconnect_by_data(sheet, this);
+        gtk_window_destroy(GTK_WINDOW(sheet));
+    }
 }
 
 Gtk::Box& SettingsWindowController::addCard(const char* title) {
@@ -251,8 +255,9 @@ void SettingsWindowController::show() {
 
 AdwMessageDialog* SettingsWindowController::makeSheet(const std::string& heading,
                                                       const std::string& body) {
-    return ADW_MESSAGE_DIALOG(
-        adw_message_dialog_new(window_.gobj(), heading.c_str(), body.c_str()));
+    auto* sheet = adw_message_dialog_new(window_.gobj(), heading.c_str(), body.c_str());
+    gtk_window_set_destroy_with_parent(GTK_WINDOW(sheet), TRUE);
+    return ADW_MESSAGE_DIALOG(sheet);
 }
 
 void SettingsWindowController::showAlert(const std::string& message,
