@@ -14,9 +14,12 @@
 #include "app/tab_group_window.hpp"
 #include "core/app_settings.hpp"
 #include "core/key_value_store.hpp"
+#include "core/lock_lifecycle.hpp"
+#include "core/network_monitor.hpp"
 #include "core/session_lock_coordinator.hpp"
 #include "platform/keychain_credential_store.hpp"
 #include "platform/local_authentication_service.hpp"
+#include "platform/session_events.hpp"
 
 namespace quendra {
 
@@ -37,13 +40,15 @@ class AppDelegate : public BrowserWindowDelegate, public std::enable_shared_from
 
     int run(int argc, char* argv[]);
     Glib::RefPtr<Gtk::Application> application() const { return application_; }
-    // Opens the primary window on `startURL`, locked at once when the lock is on and a user
-    // is known, and asks to unlock shortly after.
+    // Sets up the menu and the desktop's events and opens the primary window on
+    // `startURL`: locked at once when the lock is on and a user is known, with the user
+    // check asked for shortly after.
     void launch(const Url& startURL);
 
+    // Without a web view the window gets a new one on the shared configuration.
     std::shared_ptr<BrowserWindowController> createBrowserWindow(
-        const std::optional<Url>& url, const std::optional<WebViewConfiguration>& configuration,
-        bool isPrimary, bool isPopup, const std::optional<PopupSize>& popupSize, bool showSplash);
+        const std::optional<Url>& url, std::shared_ptr<WebEngineView> webView, bool isPrimary,
+        bool isPopup, const std::optional<PopupSize>& popupSize, bool showSplash);
     std::shared_ptr<BrowserWindowController> activeBrowserWindow() const;
     const std::vector<std::shared_ptr<BrowserWindowController>>& windowControllers() const {
         return windowControllers_;
@@ -52,16 +57,17 @@ class AppDelegate : public BrowserWindowDelegate, public std::enable_shared_from
     void browserWindowDidClose(BrowserWindowController& window) override;
     std::shared_ptr<BrowserWindowController> browserWindowOpenNewTab(
         BrowserWindowController& window, const std::optional<Url>& url,
-        const std::optional<WebViewConfiguration>& configuration) override;
+        std::shared_ptr<WebEngineView> webView) override;
     std::shared_ptr<BrowserWindowController> browserWindowOpenPopup(
-        BrowserWindowController& window, const WebViewConfiguration& configuration,
+        BrowserWindowController& window, std::shared_ptr<WebEngineView> webView,
         PopupSize size) override;
 
-    // Session lock and Quick Sign-In.
+    // Built on first use and kept.
     SessionLockCoordinator& lockCoordinator();
+
+    // Session lock and Quick Sign-In.
     AppSettings& settings() { return settings_; }
     CredentialStoring& credentialStore() { return credentialStore_; }
-    LocalAuthenticationService& authenticator() { return authenticator_; }
     bool isPromptingBiometrics() const { return isPromptingBiometrics_; }
     void applyLockStateToAllWindows(bool animated);
     void promptBiometricUnlock();
@@ -69,8 +75,6 @@ class AppDelegate : public BrowserWindowDelegate, public std::enable_shared_from
     void updateQuickSignInButtons();
     void runQuickSignIn(BrowserWindowController& window, bool isAutomatic);
     void openSettings();
-    // Drops the stored website data, then reloads every window.
-    void clearWebsiteCache();
     SettingsWindowController* settingsController() { return settingsController_.get(); }
 
     void browserWindowDidReceiveAuthSnapshot(BrowserWindowController& window,
@@ -86,13 +90,51 @@ class AppDelegate : public BrowserWindowDelegate, public std::enable_shared_from
     void browserWindowDidDismissQuickSignInOffer(BrowserWindowController& window,
                                                  bool permanently) override;
 
+    // Menu commands; those that need a window act on the active one and do nothing
+    // without it.
+    void showAbout();
+    void newTab();
+    void newWindow();
+    void reloadPage();
+    void hardReloadPage();
+    void goBack();
+    void goForward();
+    void zoomIn();
+    void zoomOut();
+    void resetZoom();
+    void toggleToolbar();
+    void findOnPage();
+    void printPage();
+    void copyCurrentLink();
+    void openInBrowser();
+    void openDownloadsFolder();
+    void clearWebsiteCache();
+
   private:
-    void addActions();
     void forEachWindow(const std::function<void(BrowserWindowController&)>& action) const;
     void finishUnlockPrompt(const BiometricAuthOutcome& outcome);
     void finishQuickSignIn(BrowserWindowController& window, const BiometricAuthOutcome& outcome);
     void scheduleAutomaticQuickSignIn(BrowserWindowController& window);
+    void setupMainMenu();
+    void addCommand(const char* name, std::function<void()> command);
+    // Runs `command` on the active window, if there is one.
+    void withActiveWindow(const std::function<void(BrowserWindowController&)>& command);
+    void withFocusedWindow(const std::function<void(Gtk::Window&)>& command);
+    void editInFocusedWindow(EditingCommand command);
+    void closeKeyWindow();
+    void hideApplication();
+    void mergeAllWindows();
+    void bringAllToFront();
+    void setupNetworkMonitor();
+    void setupSessionEvents();
+    void watchWindowActivity();
+    void updateActivity();
+    void carryOut(const LockResponse& response);
     void applicationDidFinishLaunching();
+    void applicationDidBecomeActive();
+    void applicationDidResignActive();
+    void handleSystemSleepOrLock();
+    void handleSystemWake();
     void applicationShouldHandleReopen();
     // Shows the controller as the first tab of a new tab-group window.
     void showInNewGroup(const std::shared_ptr<BrowserWindowController>& controller);
@@ -106,9 +148,15 @@ class AppDelegate : public BrowserWindowDelegate, public std::enable_shared_from
     std::unique_ptr<SessionLockCoordinator> lockCoordinator_;
     std::unique_ptr<SettingsWindowController> settingsController_;
     bool isPromptingBiometrics_ = false;
+    NetworkMonitor networkMonitor_;
+    SessionEvents sessionEvents_;
     std::vector<std::shared_ptr<BrowserWindowController>> windowControllers_;
     std::vector<std::unique_ptr<TabGroupWindow>> tabGroups_;
+    std::unique_ptr<Gtk::AboutDialog> aboutDialog_;
     bool hasLaunched_ = false;
+    // Whether one of the app's windows has the focus, settled after focus moves.
+    bool isActive_ = false;
+    sigc::connection activityCheck_;
 };
 
 }  // namespace quendra

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "app/accessible_label.hpp"
+#include "app/icon_names.hpp"
+#include "app/splash_overlay_view.hpp"
 #include "app/tab_group_window.hpp"
 #include "app/view_style_sheet.hpp"
 #include "core/app_config.hpp"
+#include "core/page_zoom.hpp"
 #include "core/web_bridge_script.hpp"
 
 namespace quendra {
@@ -12,13 +16,16 @@ namespace {
 
 const Glib::ustring appName(AppConfig::appName.data(), AppConfig::appName.size());
 
-constexpr guint toastSeconds = 5;
-
 Glib::ustring trimmed(std::string value) {
     const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
     value.erase(value.begin(), std::find_if_not(value.begin(), value.end(), isSpace));
     value.erase(std::find_if_not(value.rbegin(), value.rend(), isSpace).base(), value.end());
     return value;
+}
+
+void setToolbarIcon(Gtk::Button& button, const char* symbolName, const char* description) {
+    button.set_icon_name(IconNames::themeIconName(symbolName).value_or(""));
+    setAccessibleLabel(button, description);
 }
 
 }  // namespace
@@ -28,14 +35,17 @@ BrowserWindowController::BrowserWindowController(Options options, AppSettings& s
       isPopupWindow_(options.isPopupWindow),
       popupSize_(options.popupSize),
       settings_(settings),
-      webView_(std::make_shared<WebEngineView>(options.configuration)) {
+      webView_(std::move(options.webView)),
+      webViewDelegate_(*webView_, settings, options.isPrimaryWindow, [this] { return window(); }) {
     // The page paints its own background; the window shows through while it loads.
     webView_->setDrawsBackground(false);
 
     setupToolbar();
-    setupLayout();
+    setupLayout(options.showSplash);
     setupObservers();
     setupPageBridge();
+    setupWebViewDelegate();
+    setupDownloadCallbacks();
     if (options.url) load(*options.url);
 }
 
@@ -44,19 +54,25 @@ BrowserWindowController::~BrowserWindowController() {
         adw_animation_skip(lockFade_);
         g_object_unref(lockFade_);
     }
-    if (toast_) g_signal_handlers_disconnect_by_data(toast_, this);
+    splashSafetyTimer_.disconnect();
 }
 
 void BrowserWindowController::setupToolbar() {
     if (isPopupWindow_) return;
     toolbar_.add_css_class("toolbar");
-    backButton_.set_icon_name("go-previous-symbolic");
+    toolbar_.set_name("QuendraMainToolbar");
+    setToolbarIcon(backButton_, "chevron.left", "Back");
     backButton_.set_tooltip_text("Navigate Back or Forward");
     backButton_.signal_clicked().connect([this] { goBack(); });
-    forwardButton_.set_icon_name("go-next-symbolic");
+    setToolbarIcon(forwardButton_, "chevron.right", "Forward");
     forwardButton_.set_tooltip_text("Navigate Back or Forward");
     forwardButton_.signal_clicked().connect([this] { goForward(); });
-    reloadButton_.set_icon_name("view-refresh-symbolic");
+    navSegment_.add_css_class("linked");
+    navSegment_.set_name("qd.toolbar.nav");
+    navSegment_.append(backButton_);
+    navSegment_.append(forwardButton_);
+    reloadButton_.set_name("qd.toolbar.reload");
+    setToolbarIcon(reloadButton_, "arrow.clockwise", "Reload");
     reloadButton_.set_tooltip_text("Reload Page (Ctrl+R)");
     reloadButton_.signal_clicked().connect([this] {
         if (webView_->isLoading()) {
@@ -76,13 +92,14 @@ void BrowserWindowController::setupToolbar() {
         tellDelegate(
             [this](auto& delegate) { delegate.browserWindowDidRequestQuickSignIn(*this); });
     });
-    lockToolbarButton_.set_icon_name(themeIconName("lock.fill"));
+    lockToolbarButton_.set_name("qd.toolbar.lock");
+    setToolbarIcon(lockToolbarButton_, "lock.fill", "Lock");
     lockToolbarButton_.set_tooltip_text("Lock " + appName + " (Ctrl+Shift+L)");
     lockToolbarButton_.signal_clicked().connect([this] {
         tellDelegate([this](auto& delegate) { delegate.browserWindowDidRequestLock(*this); });
     });
-    settingsButton_.set_icon_name(themeIconName("gearshape").empty() ? "emblem-system-symbolic"
-                                                                     : themeIconName("gearshape"));
+    settingsButton_.set_name("qd.toolbar.settings");
+    setToolbarIcon(settingsButton_, "gearshape", "Settings");
     settingsButton_.set_tooltip_text(appName + " Settings (Ctrl+,)");
     settingsButton_.signal_clicked().connect([this] {
         tellDelegate([this](auto& delegate) { delegate.browserWindowDidRequestSettings(*this); });
@@ -90,8 +107,7 @@ void BrowserWindowController::setupToolbar() {
     // The flexible space: everything after it sits at the trailing end.
     auto* spacer = Gtk::make_managed<Gtk::Box>();
     spacer->set_hexpand(true);
-    toolbar_.append(backButton_);
-    toolbar_.append(forwardButton_);
+    toolbar_.append(navSegment_);
     toolbar_.append(reloadButton_);
     toolbar_.append(*spacer);
     toolbar_.append(quickSignInButton_);
@@ -101,16 +117,44 @@ void BrowserWindowController::setupToolbar() {
     root_.append(toolbar_);
 }
 
-void BrowserWindowController::setupLayout() {
+// The overlays stack in the order they are added, lowest first: progress bar, find
+// bar, offline screen, splash. Later layers (download toast, lock, mandatory update)
+// go in at their place in that order.
+void BrowserWindowController::setupLayout(bool showSplash) {
     webView_->widget().set_hexpand(true);
     webView_->widget().set_vexpand(true);
     overlay_.set_child(webView_->widget());
-    progressBar_.add_css_class("osd");
+    progressBar_.add_css_class("qd-load-progress");
     progressBar_.set_valign(Gtk::Align::START);
     progressBar_.set_halign(Gtk::Align::FILL);
     progressBar_.set_can_target(false);
     progressBar_.set_opacity(0);
     overlay_.add_overlay(progressBar_);
+
+    findBar_.set_margin_top(12);
+    findBar_.set_margin_end(16);
+    findBar_.set_visible(false);
+    findBar_.onSearch = [this](const std::string& query, bool backwards) {
+        performFind(query, backwards);
+    };
+    findBar_.onClose = [this] { clearPageSelection(); };
+    overlay_.add_overlay(findBar_);
+
+    offlineView_.set_visible(false);
+    offlineView_.onRetry = [this] { retryLoad(); };
+    overlay_.add_overlay(offlineView_);
+
+    if (showSplash) {
+        splashView_ = Gtk::make_managed<SplashOverlayView>();
+        overlay_.add_overlay(*splashView_);
+        splashSafetyTimer_ = Glib::signal_timeout().connect_seconds(
+            [this] {
+                dismissSplashIfNeeded();
+                return false;
+            },
+            6);
+    }
+    overlay_.add_overlay(downloadToast_.widget());
     overlay_.set_vexpand(true);
 
     offerBanner_.set_size_request(-1, 60);
@@ -131,10 +175,7 @@ void BrowserWindowController::setupLayout() {
     content_.append(offerRevealer_);
     content_.append(overlay_);
 
-    toastOverlay_ = ADW_TOAST_OVERLAY(adw_toast_overlay_new());
-    adw_toast_overlay_set_child(toastOverlay_, GTK_WIDGET(content_.gobj()));
-    gtk_widget_set_vexpand(GTK_WIDGET(toastOverlay_), TRUE);
-    lockLayer_.set_child(*Glib::wrap(GTK_WIDGET(toastOverlay_)));
+    lockLayer_.set_child(content_);
 
     // The lock covers the banner, the page and every overlay; the toolbar stays outside.
     lockOverlay_.set_visible(false);
@@ -261,40 +302,62 @@ void BrowserWindowController::executeQuickSignInFill(const std::string& email,
         });
 }
 
-void BrowserWindowController::showToast(const std::string& message, ToastTone tone) {
-    if (toast_) {
-        g_signal_handlers_disconnect_by_data(toast_, this);
-        adw_toast_dismiss(toast_);
-    }
-    toast_ = adw_toast_new(message.c_str());
-    adw_toast_set_timeout(toast_, toastSeconds);
-    adw_toast_set_priority(
-        toast_, tone == ToastTone::error ? ADW_TOAST_PRIORITY_HIGH : ADW_TOAST_PRIORITY_NORMAL);
-    g_signal_connect(toast_, "dismissed", G_CALLBACK(+[](AdwToast*, gpointer data) {
-                         static_cast<BrowserWindowController*>(data)->toast_ = nullptr;
-                     }),
-                     this);
-    adw_toast_overlay_add_toast(toastOverlay_, toast_);
-}
-
-std::optional<std::string> BrowserWindowController::toastMessage() const {
-    if (!toast_) return std::nullopt;
-    return std::string(adw_toast_get_title(toast_));
-}
-
 void BrowserWindowController::setupObservers() {
     // The view is owned by this controller, so its callbacks never outlive it.
     webView_->onTitleChanged = [this] { updateTitle(); };
     webView_->onIsLoadingChanged = [this] { updateLoadingState(); };
     webView_->onProgressChanged = [this](double progress) { updateProgress(progress); };
     webView_->onBackForwardChanged = [this] { updateNavigationButtons(); };
+    // A crashed page would leave the window blank; the offline screen offers the reload.
+    webView_->onWebProcessTerminated = [this] {
+        dismissSplashIfNeeded();
+        showOfflineView();
+    };
     updateNavigationButtons();
+}
+
+void BrowserWindowController::setupWebViewDelegate() {
+    // Without the application controller (it is shutting down) no window opens.
+    webViewDelegate_.onOpenNewTab = [this](const Url& url, std::shared_ptr<WebEngineView> view) {
+        auto delegate = delegate_.lock();
+        return delegate && delegate->browserWindowOpenNewTab(*this, url, std::move(view));
+    };
+    webViewDelegate_.onOpenPopup = [this](std::shared_ptr<WebEngineView> view, PopupSize size) {
+        auto delegate = delegate_.lock();
+        return delegate && delegate->browserWindowOpenPopup(*this, std::move(view), size);
+    };
+    webViewDelegate_.onCloseRequested = [this] { close(); };
+    webViewDelegate_.onCommitted = [this] { lastPageURL_ = currentURL(); };
+    webViewDelegate_.onOfflineScreenChanged = [this](bool visible) {
+        visible ? showOfflineView() : hideOfflineView();
+    };
+    webViewDelegate_.onDismissSplash = [this] { dismissSplashIfNeeded(); };
+}
+
+void BrowserWindowController::setupDownloadCallbacks() {
+    webViewDelegate_.onDownloadStarted =
+        [this](const std::shared_ptr<WebEngineDownload>& download) {
+            downloadManager_->track(download);
+        };
+    downloadManager_->onDownloadFinished = [this](const std::filesystem::path& file) {
+        downloadToast_.show(file);
+    };
+    downloadManager_->onDownloadFailed = [this](const std::string& message) {
+        downloadToast_.present(DownloadNotice::failed(message));
+    };
 }
 
 void BrowserWindowController::attachToGroup(TabGroupWindow& group, BrowserWindowController* after,
                                             bool select) {
     group_ = &group;
     group.addPage(root_, after ? &after->root_ : nullptr, select);
+    updateTitle();
+}
+
+void BrowserWindowController::moveToGroup(TabGroupWindow& group) {
+    if (!group_ || group_ == &group) return;
+    group_->transferPage(root_, group);
+    group_ = &group;
     updateTitle();
 }
 
@@ -356,6 +419,7 @@ std::optional<Url> BrowserWindowController::currentURL() const {
 }
 
 void BrowserWindowController::load(const Url& url) {
+    hideOfflineView();
     webView_->load(url);
 }
 
@@ -365,6 +429,7 @@ void BrowserWindowController::navigateToAppPath(const std::string& path) {
 }
 
 void BrowserWindowController::reloadPage(bool bypassCache) {
+    hideOfflineView();
     if (bypassCache) {
         webView_->reloadFromOrigin();
     } else if (!currentURL()) {
@@ -375,7 +440,7 @@ void BrowserWindowController::reloadPage(bool bypassCache) {
 }
 
 void BrowserWindowController::retryLoad() {
-    const auto url = currentURL();
+    const auto url = currentURL() ? currentURL() : lastPageURL_;
     load(url && url->scheme().starts_with("http") ? *url : AppConfig::adviserOrigin());
 }
 
@@ -397,7 +462,11 @@ void BrowserWindowController::updateNavigationButtons() {
 
 void BrowserWindowController::updateLoadingState() {
     const bool loading = webView_->isLoading();
-    reloadButton_.set_icon_name(loading ? "process-stop-symbolic" : "view-refresh-symbolic");
+    if (loading) {
+        setToolbarIcon(reloadButton_, "xmark", "Stop");
+    } else {
+        setToolbarIcon(reloadButton_, "arrow.clockwise", "Reload");
+    }
     if (!loading) progressBar_.set_opacity(0);
     updateNavigationButtons();
 }
@@ -417,6 +486,67 @@ void BrowserWindowController::updateTitle() {
     if (title.empty()) title = appName;
     if (group_) group_->setPageTitle(root_, title);
     if (popupWindow_) popupWindow_->set_title(title);
+}
+
+void BrowserWindowController::showFindBar() {
+    findBar_.present();
+}
+
+void BrowserWindowController::performFind(const std::string& query, bool backwards) {
+    const std::string text = trimmed(query);
+    if (text.empty()) {
+        clearPageSelection();
+    } else {
+        webView_->find(text, backwards);
+    }
+}
+
+void BrowserWindowController::clearPageSelection() {
+    webView_->finishFind();
+    webView_->evaluateJavaScript("window.getSelection && window.getSelection().removeAllRanges();",
+                                 nullptr);
+}
+
+void BrowserWindowController::printCurrentPage() {
+    webView_->print(window());
+}
+
+void BrowserWindowController::copyCurrentURL() {
+    const auto url = currentURL();
+    if (!url) return;
+    root_.get_clipboard()->set_text(url->text());
+}
+
+void BrowserWindowController::openCurrentURLInBrowser() {
+    const Url url = currentURL().value_or(AppConfig::adviserOrigin());
+    try {
+        Gio::AppInfo::launch_default_for_uri(url.text());
+    } catch (const Glib::Error&) {
+        // No handler for web addresses: there is nothing to open it with.
+    }
+}
+
+void BrowserWindowController::zoomIn() {
+    webView_->setZoomLevel(PageZoom::zoomedIn(zoomLevel()));
+}
+void BrowserWindowController::zoomOut() {
+    webView_->setZoomLevel(PageZoom::zoomedOut(zoomLevel()));
+}
+void BrowserWindowController::resetZoom() {
+    webView_->setZoomLevel(PageZoom::actualSize);
+}
+
+void BrowserWindowController::showOfflineView() {
+    offlineView_.set_visible(true);
+}
+void BrowserWindowController::hideOfflineView() {
+    offlineView_.set_visible(false);
+}
+
+void BrowserWindowController::dismissSplashIfNeeded() {
+    if (!splashView_) return;
+    splashSafetyTimer_.disconnect();
+    std::exchange(splashView_, nullptr)->fadeOutAndRemove();
 }
 
 }  // namespace quendra

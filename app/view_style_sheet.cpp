@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "core/system_icon_names.hpp"
+#include "app/icon_names.hpp"
 
 namespace quendra {
 
@@ -26,8 +26,7 @@ void setDarkClass(Gtk::Widget& view, bool dark) {
 }
 
 std::string themeIconName(std::string_view symbolName) {
-    const auto name = system_icon_names::freedesktopName(symbolName);
-    return name ? std::string(*name) : std::string();
+    return IconNames::themeIconName(symbolName).value_or("");
 }
 
 void setPillButtonContent(Gtk::Button& button, const Glib::ustring& title,

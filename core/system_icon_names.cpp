@@ -7,14 +7,9 @@
 namespace quendra::system_icon_names {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 7> table{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 2> table{{
     {"record.circle.fill", "media-record-symbolic"},
     {"pause.circle.fill", "media-playback-pause-symbolic"},
-    {"touchid", "auth-fingerprint-symbolic"},
-    {"faceid", "auth-face-symbolic"},
-    {"opticid", "view-reveal-symbolic"},
-    {"lock.shield", "dialog-password-symbolic"},
-    {"lock.fill", "system-lock-screen-symbolic"},
 }};
 
 }  // namespace

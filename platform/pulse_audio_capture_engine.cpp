@@ -6,10 +6,10 @@
 #include <vector>
 
 #include <giomm/appinfo.h>
-#include <glib.h>
 #include <glibmm/miscutils.h>
 
 #include "core/app_config.hpp"
+#include "platform/main_context_post.hpp"
 
 namespace quendra {
 namespace {
@@ -17,19 +17,6 @@ namespace {
 double secondsNow() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-// Hands work to the default main context from any thread. (Glib's invoke would run it at
-// once on a capture thread whenever the main thread happens not to hold the context.)
-void post(std::function<void()> work) {
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer data) {
-            (*static_cast<std::function<void()>*>(data))();
-            return G_SOURCE_REMOVE;
-        },
-        new std::function<void()>(std::move(work)),
-        [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
 }  // namespace
@@ -141,7 +128,7 @@ void PulseAudioCaptureEngine::stop() {
 }
 
 void PulseAudioCaptureEngine::onMainThread(std::function<void()> work) {
-    post([alive = std::weak_ptr<bool>(alive_), work = std::move(work)] {
+    postToMainContext([alive = std::weak_ptr<bool>(alive_), work = std::move(work)] {
         if (!alive.expired()) work();
     });
 }

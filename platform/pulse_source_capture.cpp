@@ -177,6 +177,11 @@ void PulseSourceCapture::sinkInfoReceived(pa_context* context, const pa_sink_inf
     PulseSourceCapture& capture = captureOf(self);
     if (last < 0) return capture.failed(capture.serverFailure("the default output"));
     if (last > 0 || !info) return;
+    // Asked without a name, the server would answer with the default source: the microphone.
+    if (!info->monitor_source_name || !*info->monitor_source_name) {
+        return capture.failed(
+            {AudioServerFailure::Kind::noSuchDevice, "the output has no monitor"});
+    }
     capture.expectAnswer(pa_context_get_source_info_by_name(
         context, info->monitor_source_name, &PulseSourceCapture::sourceInfoReceived, self));
 }

@@ -52,8 +52,8 @@ bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeo
     return met;
 }
 
-// One browser window as the client builds it: the two bridge scripts in the top frame, one
-// message handler, fresh website data. Every message the page posts is kept in order.
+// One browser window as the client builds it: the two bridge scripts in the top frame, the
+// relay and its message handler in the app's own script world, fresh website data. Every message the page posts is kept in order.
 class BridgedPage {
 public:
     explicit BridgedPage(const DemoServerProcess& server) : server_(server) {
@@ -66,9 +66,12 @@ public:
                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
         addScript(content, WebBridgeScript::bridgeSource(configuration),
                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END);
+        const std::string world(WebBridgeScript::relayWorldName);
+        addScript(content, WebBridgeScript::relaySource(), WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                  world.c_str());
         const std::string handler(WebBridgeScript::messageHandlerName);
         webkit_user_content_manager_register_script_message_handler(content, handler.c_str(),
-                                                                    nullptr);
+                                                                    world.c_str());
         g_signal_connect(content, ("script-message-received::" + handler).c_str(),
                          G_CALLBACK(onMessage), this);
         view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session,
@@ -195,16 +198,22 @@ public:
 
 private:
     static void addScript(WebKitUserContentManager* content, const std::string& source,
-                          WebKitUserScriptInjectionTime time) {
-        WebKitUserScript* script = webkit_user_script_new(
-            source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, time, nullptr, nullptr);
+                          WebKitUserScriptInjectionTime time, const char* world = nullptr) {
+        WebKitUserScript* script =
+            world ? webkit_user_script_new_for_world(source.c_str(),
+                                                     WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, time,
+                                                     world, nullptr, nullptr)
+                  : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                           time, nullptr, nullptr);
         webkit_user_content_manager_add_script(content, script);
         webkit_user_script_unref(script);
     }
 
+    // The relay hands on each message inside an envelope with the page's origin.
     static void onMessage(WebKitUserContentManager*, JSCValue* value, gpointer self) {
+        const json envelope = json::parse(jsonText(value), nullptr, false);
         static_cast<BridgedPage*>(self)->messages_.push_back(
-            json::parse(jsonText(value), nullptr, false));
+            envelope.is_object() ? envelope.value("message", json()) : json());
     }
 
     const DemoServerProcess& server_;

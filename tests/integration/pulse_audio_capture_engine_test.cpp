@@ -6,6 +6,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -14,7 +15,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -252,6 +252,42 @@ TEST_F(PulseAudioCaptureEngineTest, ASecondStartReplacesTheFirstAndEachIsAnswere
     EXPECT_EQ(firstAnswers.size(), 1u);
 }
 
+TEST_F(PulseAudioCaptureEngineTest, StartsStoppedWhileConnectingAreEachAnsweredOnce) {
+    startServer();
+    makeEngine();
+    const AudioCaptureError stopped =
+        AudioCaptureError::engineFailed("capture was stopped while starting");
+    std::vector<std::vector<std::optional<AudioCaptureError>>> answers(10);
+    for (int round = 0; round < 10; ++round) {
+        engine->start(meeting_capture_mode::allCases[round % 2],
+                      [&answers, round](std::optional<AudioCaptureError> error) {
+                          answers[round].push_back(error);
+                      });
+        // Some rounds let the connection get somewhere, or even finish, before the stop.
+        if (round % 3 == 0) runFor(std::chrono::milliseconds(5 * round));
+        engine->stop();
+    }
+    ASSERT_TRUE(runUntil([&] {
+        return std::all_of(answers.begin(), answers.end(),
+                           [](const auto& a) { return !a.empty(); });
+    }));
+    for (int round = 0; round < 10; ++round) {
+        ASSERT_EQ(answers[round].size(), 1u) << "round " << round;
+        // Stopped before the main loop could hear back from the server: never started.
+        // Otherwise it may have started before its stop.
+        const bool mayHaveStarted = round % 3 == 0 && !answers[round].front();
+        if (!mayHaveStarted) {
+            EXPECT_EQ(answers[round].front(), stopped) << "round " << round;
+        }
+    }
+
+    // The engine is as good as new.
+    ASSERT_EQ(start(MeetingCaptureMode::onlineMeeting), std::nullopt);
+    const auto voice = server->play(tone, "micfeed");
+    expectToHear(MeetingSpeaker::adviser);
+    for (const auto& answer : answers) EXPECT_EQ(answer.size(), 1u);
+}
+
 TEST_F(PulseAudioCaptureEngineTest, AnEngineGoneBeforeItsStartCompletedNeverAnswers) {
     startServer();
     makeEngine();
@@ -302,6 +338,9 @@ TEST_F(PulseAudioCaptureEngineTest, WithoutAMicrophoneOnlyAnOnlineMeetingStarts)
 
 TEST_F(PulseAudioCaptureEngineTest, WithoutAnOutputTheMicrophoneAloneIsRecordedWithANotice) {
     // No sink at all; the microphone is a tone generator.
+    if (PulseAudioServer::usesPipeWire()) {
+        GTEST_SKIP() << "PipeWire always offers a dummy output and has no tone source";
+    }
     startServer({.microphone = false,
                  .extraCommands = {"unload-module module-null-sink",
                                    "load-module module-sine-source source_name=mic frequency=440",
@@ -373,20 +412,7 @@ TEST_F(PulseAudioCaptureEngineTest, TheCallEndingByItselfOnlyEmptiesItsMeter) {
     const auto playing = startOnlineMeetingWithBothSpeaking();
     ASSERT_TRUE(runUntil([&] { return hasLoudLevel(MeetingSpeaker::client); }));
 
-    // The recording of the call's monitor is the one on source 0, sysout.monitor.
-    std::istringstream outputs(server->pactl({"list", "short", "source-outputs"}));
-    std::string line;
-    std::string callOutput;
-    while (std::getline(outputs, line)) {
-        std::istringstream fields(line);
-        std::string index;
-        std::string source;
-        fields >> index >> source;
-        if (source == "0") callOutput = index;
-    }
-    ASSERT_FALSE(callOutput.empty());
-    server->pacmd({"kill-source-output", callOutput});
-
+    server->endRecordingsOf("sysout.monitor");
     EXPECT_TRUE(runUntil([&] { return levelsOf(MeetingSpeaker::client).back() == 0.0f; }));
     EXPECT_TRUE(notices.empty());
     expectToHear(MeetingSpeaker::adviser);

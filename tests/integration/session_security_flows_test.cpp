@@ -176,7 +176,8 @@ TEST_F(SessionSecurityFlows, ATypedLoginIsOfferedKeptInTheKeyringAndFilledAfterT
 
     press(window.offerBanner().enableButton());
     EXPECT_FALSE(window.isQuickSignInOfferShown());
-    EXPECT_EQ(window.toastMessage(), "Mac Password Quick Sign-In enabled");
+    EXPECT_TRUE(window.downloadToast().isPresented());
+    EXPECT_EQ(window.downloadToast().text(), "Mac Password Quick Sign-In enabled");
     EXPECT_EQ(app->credentialStore().savedEmail(), adviserEmail);
     const auto loaded = app->credentialStore().load();
     const auto* stored = std::get_if<std::optional<StoredCredentials>>(&loaded);
@@ -240,7 +241,7 @@ TEST_F(SessionSecurityFlows, LockNowCoversEveryWindowAndSigningOutFromTheLockScr
     signInByHand(first);
     ASSERT_TRUE(runUntil([&] { return first.isQuickSignInOfferShown(); }));
     press(first.offerBanner().notNowButton());
-    auto second = app->browserWindowOpenNewTab(first, *Url::parse(url("/dashboard")), std::nullopt);
+    auto second = app->browserWindowOpenNewTab(first, *Url::parse(url("/dashboard")), nullptr);
     ASSERT_TRUE(runUntil(
         [&] { return pathOf(*second) == "/dashboard" && !second->webView().isLoading(); }));
 

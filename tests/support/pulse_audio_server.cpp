@@ -7,13 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <numbers>
+#include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 extern char** environ;
@@ -159,9 +162,11 @@ PulseAudioServer::PulseAudioServer(Options options) {
     fs::create_directories(root_ / "runtime");
     fs::create_directories(scratchDirectory());
     fs::permissions(root_ / "runtime", fs::perms::owner_all);
+    pipeWire_ = usesPipeWire();
     try {
-        startDaemon(options);
+        pipeWire_ ? startPipeWire(options) : startDaemon(options);
     } catch (...) {
+        pipeWireProcesses_.clear();
         fs::remove_all(root_);
         throw;
     }
@@ -174,6 +179,7 @@ PulseAudioServer::PulseAudioServer(Options options) {
 
 PulseAudioServer::~PulseAudioServer() {
     stopDaemon();
+    while (!pipeWireProcesses_.empty()) pipeWireProcesses_.pop_back();
     if (hadPulseServer_) {
         ::setenv("PULSE_SERVER", previousPulseServer_.c_str(), 1);
     } else {
@@ -181,6 +187,11 @@ PulseAudioServer::~PulseAudioServer() {
     }
     std::error_code ignored;
     fs::remove_all(root_, ignored);
+}
+
+bool PulseAudioServer::usesPipeWire() {
+    const char* kind = std::getenv("QUENDRA_TEST_SOUND_SERVER");
+    return kind && std::string_view(kind) == "pipewire";
 }
 
 fs::path PulseAudioServer::scratchDirectory() const {
@@ -201,6 +212,100 @@ void PulseAudioServer::startDaemon(const Options& options) {
     }
     address_ = "unix:" + socket.string();
     pid_ = static_cast<pid_t>(std::stol(readFile(root_ / "runtime" / "pulse" / "pid")));
+}
+
+void PulseAudioServer::startPipeWire(const Options& options) {
+    const fs::path runtime = root_ / "runtime";
+    pipeWireProcesses_.push_back(spawnDaemon({"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                              "--address=unix:path=" + (runtime / "bus").string()},
+                                             "dbus"));
+    pipeWireProcesses_.push_back(spawnDaemon({"pipewire"}, "pipewire"));
+    waitForPath(runtime / "pipewire-0", "pipewire");
+    pipeWireProcesses_.push_back(spawnDaemon({"wireplumber"}, "wireplumber"));
+    pipeWireProcesses_.push_back(spawnDaemon({"pipewire-pulse"}, "pipewire-pulse"));
+    waitForPath(runtime / "pulse" / "native", "pipewire-pulse");
+    address_ = "unix:" + (runtime / "pulse" / "native").string();
+    pid_ = pipeWireProcesses_.back()->pid();
+    // The service answers once PipeWire is fully up; the native protocol is built in.
+    std::istringstream script(scriptFor(options));
+    std::string line;
+    while (std::getline(script, line)) {
+        if (line.find("module-native-protocol-unix") != std::string::npos) continue;
+        std::istringstream words(line);
+        std::vector<std::string> arguments{std::istream_iterator<std::string>(words), {}};
+        if (!arguments.empty()) pactlOnceReady(arguments);
+    }
+    waitForDefaults(options);
+}
+
+// A device loaded a moment ago may not be known to PipeWire yet.
+void PulseAudioServer::pactlOnceReady(const std::vector<std::string>& arguments) const {
+    for (int attempt = 0;; ++attempt) {
+        try {
+            pactl(arguments);
+            return;
+        } catch (const std::runtime_error&) {
+            if (attempt == 40) throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+// The session manager applies the chosen defaults a moment after they were set.
+void PulseAudioServer::waitForDefaults(const Options& options) const {
+    std::vector<std::string> expected;
+    std::istringstream script(scriptFor(options));
+    std::string line;
+    while (std::getline(script, line)) {
+        for (const std::string kind : {"sink", "source"}) {
+            const std::string command = "set-default-" + kind + " ";
+            if (line.rfind(command, 0) != 0) continue;
+            const std::string label = kind == "sink" ? "Default Sink: " : "Default Source: ";
+            std::erase_if(expected, [&](const std::string& e) { return e.rfind(label, 0) == 0; });
+            expected.push_back(label + line.substr(command.size()) + "\n");
+        }
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string info = pactl({"info"});
+        if (std::all_of(expected.begin(), expected.end(),
+                        [&](const std::string& e) { return info.find(e) != std::string::npos; })) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    throw std::runtime_error("PipeWire did not take the default devices");
+}
+
+std::unique_ptr<ChildProcess> PulseAudioServer::spawnDaemon(std::vector<std::string> arguments,
+                                                            const std::string& name) const {
+    std::vector<std::string> environment = environmentWith(
+        {"HOME=" + (root_ / "home").string(), "XDG_RUNTIME_DIR=" + (root_ / "runtime").string(),
+         "XDG_CONFIG_HOME=" + (root_ / "home" / ".config").string(),
+         "XDG_STATE_HOME=" + (root_ / "home" / ".state").string(),
+         "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (root_ / "runtime" / "bus").string()});
+    // Their chatter goes to a log beside the server, read when a start fails.
+    const std::string log = (root_ / (name + ".log")).string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
+                                     O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    std::vector<char*> argv = argvOf(arguments);
+    std::vector<char*> envp = argvOf(environment);
+    pid_t pid = 0;
+    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) throw std::runtime_error("could not run " + name);
+    return std::make_unique<ChildProcess>(pid);
+}
+
+void PulseAudioServer::waitForPath(const fs::path& path, const std::string& name) const {
+    for (int attempt = 0; attempt < 200 && !fs::exists(path); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    if (!fs::exists(path)) {
+        throw std::runtime_error(name + " did not start: " + readFile(root_ / (name + ".log")));
+    }
 }
 
 // The daemon and pacmd find each other through these folders.
@@ -244,6 +349,56 @@ std::string PulseAudioServer::pacmd(const std::vector<std::string>& arguments) c
         throw std::runtime_error("pacmd " + arguments.front() + " failed: " + result.output);
     }
     return result.output;
+}
+
+void PulseAudioServer::endRecordingsOf(const std::string& sourceName) const {
+    std::string sourceIndex;
+    std::istringstream sources(pactl({"list", "short", "sources"}));
+    std::string index;
+    std::string name;
+    std::string rest;
+    while (sources >> index >> name && std::getline(sources, rest)) {
+        if (name == sourceName) sourceIndex = index;
+    }
+    if (sourceIndex.empty()) throw std::runtime_error("no source " + sourceName);
+
+    // Each recording's block: "Source Output #<index>", its "Source: <index>" and, on
+    // PipeWire, the PipeWire object behind it (its index there is another number).
+    struct Recording {
+        std::string index;
+        std::string source;
+        std::string object;
+    };
+    std::vector<Recording> recordings;
+    std::istringstream listing(pactl({"list", "source-outputs"}));
+    std::string line;
+    const std::string objectKey = "object.id = \"";
+    while (std::getline(listing, line)) {
+        const std::string trimmed =
+            line.substr(std::min(line.find_first_not_of(" \t"), line.size()));
+        if (trimmed.rfind("Source Output #", 0) == 0) {
+            recordings.push_back({trimmed.substr(15), {}, {}});
+        } else if (!recordings.empty() && trimmed.rfind("Source: ", 0) == 0) {
+            recordings.back().source = trimmed.substr(8);
+        } else if (!recordings.empty() && trimmed.rfind(objectKey, 0) == 0) {
+            recordings.back().object =
+                trimmed.substr(objectKey.size(), trimmed.size() - objectKey.size() - 1);
+        }
+    }
+    const bool anyRecording =
+        std::any_of(recordings.begin(), recordings.end(),
+                    [&](const Recording& r) { return r.source == sourceIndex; });
+    if (!anyRecording) throw std::runtime_error("nothing records " + sourceName);
+    for (const Recording& recording : recordings) {
+        if (recording.source != sourceIndex) continue;
+        if (!pipeWire_) {
+            pacmd({"kill-source-output", recording.index});
+            continue;
+        }
+        const ProcessResult result =
+            run({"pw-cli", "destroy", recording.object}, daemonEnvironment());
+        if (result.status != 0) throw std::runtime_error("pw-cli failed: " + result.output);
+    }
 }
 
 std::unique_ptr<ChildProcess> PulseAudioServer::play(const fs::path& soundFile,

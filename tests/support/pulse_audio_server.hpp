@@ -4,6 +4,10 @@
 // sinks, and the tools to play sound into them. While it lives, this process and every
 // child it starts (paplay, pactl) talk to it through PULSE_SERVER.
 //
+// With QUENDRA_TEST_SOUND_SERVER=pipewire in the environment the server is PipeWire with
+// its PulseAudio service and session manager instead, set up the same way, so the same
+// tests check the sound server most desktops now run.
+//
 // The standard layout:
 //   sink   `sysout`  the call: the default sink, so system audio is its monitor
 //   sink   `micfeed` what the microphone hears; play into it to speak as the Adviser
@@ -25,6 +29,8 @@ class ChildProcess {
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
     ~ChildProcess();
+
+    pid_t pid() const { return pid_; }
 
     // Waits for the end; the exit status (128 + signal for a killed process).
     int wait();
@@ -55,15 +61,21 @@ class PulseAudioServer {
 
     // "unix:" and the socket path.
     const std::string& address() const { return address_; }
-    // The daemon's process, as it wrote it into its pid file.
+    // The process clients talk to: PulseAudio as it wrote its pid file, or PipeWire's
+    // PulseAudio service.
     pid_t pid() const { return pid_; }
+    // Whether servers started now are PipeWire, for tests of what only one of them can do.
+    static bool usesPipeWire();
     // A scratch folder removed with the server, for the test's sound files.
     std::filesystem::path scratchDirectory() const;
 
     // Runs pactl against the server; its output. Throws when pactl fails.
     std::string pactl(const std::vector<std::string>& arguments) const;
-    // Runs one pacmd command, for what pactl cannot do (kill-source-output, kill-client).
+    // Runs one pacmd command, for what pactl cannot do (kill-source-output, kill-client);
+    // PulseAudio only.
     std::string pacmd(const std::vector<std::string>& arguments) const;
+    // Ends every recording of a source from the server's side, as a failing device would.
+    void endRecordingsOf(const std::string& sourceName) const;
     // Plays a sound file into a sink (empty: the default sink) while the test goes on.
     std::unique_ptr<ChildProcess> play(const std::filesystem::path& soundFile,
                                        const std::string& sink = {}) const;
@@ -76,12 +88,21 @@ class PulseAudioServer {
 
   private:
     void startDaemon(const Options& options);
+    void startPipeWire(const Options& options);
+    void waitForDefaults(const Options& options) const;
+    void pactlOnceReady(const std::vector<std::string>& arguments) const;
     void stopDaemon();
     std::vector<std::string> daemonEnvironment() const;
+    std::unique_ptr<ChildProcess> spawnDaemon(std::vector<std::string> arguments,
+                                              const std::string& name) const;
+    void waitForPath(const std::filesystem::path& path, const std::string& name) const;
 
     std::filesystem::path root_;
     std::string address_;
     pid_t pid_ = 0;
+    bool pipeWire_ = false;
+    // The bus, PipeWire, its session manager and its PulseAudio service, in starting order.
+    std::vector<std::unique_ptr<ChildProcess>> pipeWireProcesses_;
     std::string previousPulseServer_;
     bool hadPulseServer_ = false;
 };
