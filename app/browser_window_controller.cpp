@@ -6,7 +6,6 @@
 #include "app/icon_names.hpp"
 #include "app/splash_overlay_view.hpp"
 #include "app/tab_group_window.hpp"
-#include "app/view_style_sheet.hpp"
 #include "core/app_config.hpp"
 #include "core/page_zoom.hpp"
 #include "core/web_bridge_script.hpp"
@@ -81,8 +80,6 @@ void BrowserWindowController::setupToolbar() {
             reloadPage(false);
         }
     });
-    setPillButtonContent(quickSignInButton_, "Touch ID Sign-In", "touchid");
-    stylePillButton(quickSignInButton_, PillVariant::primary);
     quickSignInButton_.set_size_request(140, 28);
     quickSignInButton_.set_hexpand(true);
     quickSignInButton_.set_halign(Gtk::Align::END);
@@ -279,10 +276,9 @@ void BrowserWindowController::setQuickSignInButton(bool visible, BiometryKind bi
     isQuickSignInButtonVisible_ = visible;
     if (isPopupWindow_) return;
     quickSignInButton_.set_visible(visible);
-    setPillButtonContent(quickSignInButton_,
-                         std::string(biometry_kind::displayName(biometry)) + " Sign-In",
-                         biometry_kind::sfSymbolName(biometry));
-    stylePillButton(quickSignInButton_, PillVariant::primary);
+    quickSignInButton_.labelText = std::string(biometry_kind::displayName(biometry)) + " Sign-In";
+    quickSignInButton_.symbolName = std::string(biometry_kind::sfSymbolName(biometry));
+    quickSignInButton_.applyStyle();
 }
 
 void BrowserWindowController::executeQuickSignInFill(const std::string& email,

@@ -14,6 +14,7 @@
 #include "app/find_bar_view.hpp"
 #include "app/offline_overlay_view.hpp"
 #include "app/page_bridge.hpp"
+#include "app/qd_pill_button.hpp"
 #include "app/quick_sign_in_offer_banner_view.hpp"
 #include "app/touch_id_lock_overlay_view.hpp"
 #include "app/web_engine_view.hpp"
@@ -149,7 +150,8 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     Gtk::Button backButton_;
     Gtk::Button forwardButton_;
     Gtk::Button reloadButton_;
-    Gtk::Button quickSignInButton_;
+    QDPillButton quickSignInButton_{"Touch ID Sign-In", QDPillButton::Variant::primary, "touchid",
+                                    12};
     Gtk::Button lockToolbarButton_;
     Gtk::Button settingsButton_;
     Gtk::Overlay lockLayer_;

@@ -1,5 +1,6 @@
 #include "app/quick_sign_in_offer_banner_view.hpp"
 
+#include "app/icon_names.hpp"
 #include "app/view_style_sheet.hpp"
 
 namespace quendra {
@@ -19,7 +20,6 @@ constexpr const char* styleSheet = R"css(
 .qd-offer-banner .qd-offer-detail, .qd-offer-banner .qd-offer-never { color: #555555; }
 .qd-offer-banner.dark .qd-offer-detail, .qd-offer-banner.dark .qd-offer-never { color: #BBBBBB; }
 .qd-offer-banner .qd-offer-never { font-size: 12px; font-weight: 500; }
-.qd-offer-banner .qd-offer-pill { font-size: 12.5px; min-height: 32px; }
 )css";
 
 }  // namespace
@@ -46,13 +46,8 @@ QuickSignInOfferBannerView::QuickSignInOfferBannerView()
     neverButton_.add_css_class("flat");
     neverButton_.add_css_class("qd-offer-never");
     neverButton_.signal_clicked().connect([this] { dismiss(true); });
-    notNowButton_.set_label("Not Now");
-    notNowButton_.add_css_class("qd-offer-pill");
-    stylePillButton(notNowButton_, PillVariant::secondary);
     notNowButton_.set_size_request(84, 32);
     notNowButton_.signal_clicked().connect([this] { dismiss(false); });
-    enableButton_.add_css_class("qd-offer-pill");
-    stylePillButton(enableButton_, PillVariant::primary);
     enableButton_.set_size_request(88, 32);
     enableButton_.signal_clicked().connect([this] {
         if (onAccept) onAccept();
@@ -88,15 +83,16 @@ void QuickSignInOfferBannerView::configure(const std::string& biometryName,
     if (isUpdate) {
         titleLabel_.set_text("Update saved " + biometryName + " login?");
         detailLabel_.set_text("Update the login stored in Apple Keychain for " + email + ".");
-        enableButton_.set_label("Update Login");
+        enableButton_.labelText = "Update Login";
     } else {
         titleLabel_.set_text("Enable " + biometryName + " Quick Sign-In?");
         detailLabel_.set_text("Save " + email + " in Apple Keychain so " + biometryName +
                               " fills your sign-in automatically after timeouts.");
-        enableButton_.set_label("Enable");
+        enableButton_.labelText = "Enable";
     }
+    enableButton_.applyStyle();
     neverButton_.set_visible(!isUpdate);
-    const std::string icon = themeIconName(symbolName);
+    const std::string icon = IconNames::themeIconName(symbolName).value_or("");
     iconView_.set_from_icon_name(icon);
     iconView_.set_visible(!icon.empty() &&
                           Gtk::IconTheme::get_for_display(get_display())->has_icon(icon));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/appearance_observer.hpp"
+#include "app/qd_pill_button.hpp"
 
 namespace quendra {
 
@@ -21,7 +22,7 @@ class QuickSignInOfferBannerView : public Gtk::Box {
 
     Glib::ustring titleText() const { return titleLabel_.get_text(); }
     Glib::ustring detailText() const { return detailLabel_.get_text(); }
-    Glib::ustring enableTitle() const { return enableButton_.get_label(); }
+    Glib::ustring enableTitle() const { return enableButton_.titleText(); }
     bool showsNeverButton() const { return neverButton_.get_visible(); }
     // The banner's buttons, for the window's keyboard handling and its tests.
     Gtk::Button& enableButton() { return enableButton_; }
@@ -40,8 +41,8 @@ class QuickSignInOfferBannerView : public Gtk::Box {
     Gtk::Label detailLabel_;
     Gtk::Box buttons_{Gtk::Orientation::HORIZONTAL, 8};
     Gtk::Button neverButton_;
-    Gtk::Button notNowButton_;
-    Gtk::Button enableButton_;
+    QDPillButton notNowButton_{"Not Now", QDPillButton::Variant::secondary, std::nullopt, 12.5};
+    QDPillButton enableButton_{"Enable", QDPillButton::Variant::primary, std::nullopt, 12.5};
     AppearanceObserver appearance_;
 };
 

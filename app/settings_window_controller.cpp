@@ -31,7 +31,6 @@ constexpr const char* styleSheet = R"css(
 .qd-settings .qd-settings-status { font-size: 13px; font-weight: 600; }
 .qd-settings .qd-settings-note { font-size: 12px; }
 .qd-settings .qd-settings-footer { font-size: 12px; font-weight: 500; }
-.qd-settings .qd-settings-pill { font-size: 12.5px; min-height: 32px; }
 )css";
 
 std::string trimmedEmail(const std::string& email) {
@@ -49,10 +48,6 @@ void addConfirmAndCancel(AdwMessageDialog* dialog, const char* id, const char* l
     adw_message_dialog_set_response_appearance(dialog, id, appearance);
     adw_message_dialog_set_default_response(dialog, id);
     adw_message_dialog_set_close_response(dialog, "cancel");
-}
-
-void setMinimumWidth(Gtk::Widget& widget, int width) {
-    widget.set_size_request(width, 32);
 }
 
 }  // namespace
@@ -116,12 +111,8 @@ void SettingsWindowController::buildLayout() {
         ownedWidgets_.push_back(std::move(row));
         return made;
     };
-    auto pill = [](Gtk::Button& button, const char* title, std::optional<std::string_view> symbol,
-                   PillVariant variant, int minimumWidth) {
-        setPillButtonContent(button, title, symbol);
-        stylePillButton(button, variant);
-        button.add_css_class("qd-settings-pill");
-        setMinimumWidth(button, minimumWidth);
+    auto pill = [](Gtk::Button& button, int minimumWidth) {
+        button.set_size_request(minimumWidth, 32);
         button.set_halign(Gtk::Align::START);
     };
 
@@ -132,7 +123,7 @@ void SettingsWindowController::buildLayout() {
     Gtk::Box& policyRow = rowOf({&autoLockLabel_, autoLockPopup_});
     policyRow.set_valign(Gtk::Align::CENTER);
     lockCard.append(policyRow);
-    pill(lockNowBtn_, "Lock Now (Ctrl+Shift+L)", "lock.fill", PillVariant::secondary, 150);
+    pill(lockNowBtn_, 150);
     lockCard.append(lockNowBtn_);
 
     Gtk::Box& signInCard = addCard("Quick Sign-In (Apple Keychain)");
@@ -140,8 +131,8 @@ void SettingsWindowController::buildLayout() {
     keychainStatusLabel_.set_xalign(0);
     signInCard.append(keychainStatusLabel_);
     signInCard.append(autoPromptCheckbox_);
-    pill(saveLoginButton_, "Save Login…", std::nullopt, PillVariant::primary, 172);
-    pill(removeLoginButton_, "Remove Saved Login", std::nullopt, PillVariant::danger, 164);
+    pill(saveLoginButton_, 172);
+    pill(removeLoginButton_, 164);
     signInCard.append(rowOf({&saveLoginButton_, &removeLoginButton_}));
     privacyNote_.set_text(
         "Your email and password are stored encrypted inside your Mac's Apple Keychain and are "
@@ -158,8 +149,8 @@ void SettingsWindowController::buildLayout() {
     windowCard.append(openInTabsCheckbox_);
     windowCard.append(showToolbarCheckbox_);
 
-    pill(openDownloadsBtn_, "Open Downloads Folder", std::nullopt, PillVariant::secondary, 168);
-    pill(clearCacheBtn_, "Clear Cache & Reload", std::nullopt, PillVariant::secondary, 160);
+    pill(openDownloadsBtn_, 168);
+    pill(clearCacheBtn_, 160);
     rootView_.append(rowOf({&openDownloadsBtn_, &clearCacheBtn_}));
 
     footerLabel_.set_text(std::string(AppConfig::appName) + " " + AppConfig::version() +
@@ -237,8 +228,8 @@ void SettingsWindowController::refreshValues() {
         keychainStatusLabel_.add_css_class("qd-settings-muted");
         keychainStatusLabel_.remove_css_class("qd-settings-saved");
     }
-    setPillButtonContent(saveLoginButton_, savedEmail ? "Update Saved Login…" : "Save Login…",
-                         std::nullopt);
+    saveLoginButton_.labelText = savedEmail ? "Update Saved Login…" : "Save Login…";
+    saveLoginButton_.applyStyle();
     removeLoginButton_.set_sensitive(savedEmail.has_value());
     removeLoginButton_.set_opacity(savedEmail ? 1.0 : 0.45);
     autoPromptCheckbox_.set_sensitive(savedEmail.has_value());

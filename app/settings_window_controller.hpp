@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/appearance_observer.hpp"
+#include "app/qd_pill_button.hpp"
 #include "core/app_settings.hpp"
 #include "core/biometric_authenticating.hpp"
 #include "core/credential_storing.hpp"
@@ -81,16 +82,21 @@ class SettingsWindowController {
     Gtk::CheckButton lockEnabledCheckbox_;
     Gtk::Label autoLockLabel_{"Auto-lock:"};
     Gtk::DropDown* autoLockPopup_ = nullptr;
-    Gtk::Button lockNowBtn_;
+    QDPillButton lockNowBtn_{"Lock Now (Ctrl+Shift+L)", QDPillButton::Variant::secondary,
+                             "lock.fill", 12.5};
     Gtk::CheckButton autoPromptCheckbox_;
     Gtk::Label keychainStatusLabel_;
-    Gtk::Button saveLoginButton_;
-    Gtk::Button removeLoginButton_;
+    QDPillButton saveLoginButton_{"Save Login…", QDPillButton::Variant::primary, std::nullopt,
+                                  12.5};
+    QDPillButton removeLoginButton_{"Remove Saved Login", QDPillButton::Variant::danger,
+                                    std::nullopt, 12.5};
     Gtk::Label privacyNote_;
     Gtk::CheckButton openInTabsCheckbox_{"Open calculators and internal links in tabs"};
     Gtk::CheckButton showToolbarCheckbox_{"Show top navigation bar"};
-    Gtk::Button openDownloadsBtn_;
-    Gtk::Button clearCacheBtn_;
+    QDPillButton openDownloadsBtn_{"Open Downloads Folder", QDPillButton::Variant::secondary,
+                                   std::nullopt, 12.5};
+    QDPillButton clearCacheBtn_{"Clear Cache & Reload", QDPillButton::Variant::secondary,
+                                std::nullopt, 12.5};
     Gtk::Label footerLabel_;
     std::vector<std::unique_ptr<Gtk::Widget>> ownedWidgets_;
     AdwMessageDialog* alert_ = nullptr;

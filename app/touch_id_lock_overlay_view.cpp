@@ -1,7 +1,6 @@
 #include "app/touch_id_lock_overlay_view.hpp"
 
-#include <filesystem>
-
+#include "app/brand_resources.hpp"
 #include "app/view_style_sheet.hpp"
 #include "core/app_config.hpp"
 
@@ -28,19 +27,6 @@ constexpr const char* styleSheet = R"css(
 .qd-lock-overlay .qd-lock-status.error-status { color: #8D1900; }
 .qd-lock-overlay.dark .qd-lock-status.error-status { color: #FF867C; }
 )css";
-
-// The brand logo for the appearance, from the assets beside the program or under the
-// working directory; none when neither has it.
-std::optional<std::string> logoFile(bool dark) {
-    const char* name = dark ? "logo-dark.svg" : "logo-light.svg";
-    std::error_code error;
-    const auto executableDir = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
-    for (const auto& dir :
-         {executableDir / "assets", std::filesystem::current_path(error) / "assets"}) {
-        if (std::filesystem::exists(dir / name, error)) return (dir / name).string();
-    }
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -72,7 +58,6 @@ TouchIDLockOverlayView::TouchIDLockOverlayView() : Gtk::Box(Gtk::Orientation::VE
     userLabel_.set_margin_bottom(14);
     userLabel_.set_visible(false);
     unlockButton_.add_css_class("qd-lock-unlock");
-    stylePillButton(unlockButton_, PillVariant::primary);
     unlockButton_.set_size_request(264, 42);
     unlockButton_.set_halign(Gtk::Align::CENTER);
     unlockButton_.set_margin_bottom(6);  // 16 after the unlock button
@@ -119,7 +104,9 @@ void TouchIDLockOverlayView::configure(BiometryKind biometry,
                                        const std::optional<std::string>& userName,
                                        const std::optional<std::string>& userEmail) {
     unlockTitle_ = "Unlock with " + std::string(biometry_kind::displayName(biometry));
-    setPillButtonContent(unlockButton_, unlockTitle_, biometry_kind::sfSymbolName(biometry));
+    unlockButton_.labelText = unlockTitle_;
+    unlockButton_.symbolName = std::string(biometry_kind::sfSymbolName(biometry));
+    unlockButton_.applyStyle();
     const bool hasName = userName && !userName->empty();
     const bool hasEmail = userEmail && !userEmail->empty();
     if (hasName && hasEmail) {
@@ -163,11 +150,7 @@ void TouchIDLockOverlayView::unlockPressed() {
 
 void TouchIDLockOverlayView::applyAppearance(bool dark) {
     setDarkClass(*this, dark);
-    if (auto file = logoFile(dark)) {
-        logoView_.set_filename(*file);
-    } else {
-        logoView_.set_paintable({});
-    }
+    logoView_.set_paintable(BrandResources::logoImage(dark));
 }
 
 }  // namespace quendra

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/appearance_observer.hpp"
+#include "app/qd_pill_button.hpp"
 #include "core/biometry_kind.hpp"
 
 namespace quendra {
@@ -50,7 +51,8 @@ class TouchIDLockOverlayView : public Gtk::Box {
     Gtk::Picture logoView_;
     Gtk::Label titleLabel_;
     Gtk::Label userLabel_;
-    Gtk::Button unlockButton_;
+    QDPillButton unlockButton_{"Unlock with Touch ID", QDPillButton::Variant::primary, "touchid",
+                               14.5};
     Gtk::Label statusLabel_;
     Gtk::Button signOutButton_;
     Glib::ustring unlockTitle_;
