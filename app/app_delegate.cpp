@@ -682,6 +682,7 @@ void AppDelegate::openSettings() {
         settingsController_->onCredentialsChanged = [this] { updateQuickSignInButtons(); };
         settingsController_->onClearCacheRequested = [this] { clearWebsiteCache(); };
         settingsController_->onLockNowRequested = [this] { lockNow(); };
+        settingsController_->onOpenDownloadsFolderRequested = [this] { openDownloadsFolder(); };
     }
     settingsController_->show();
 }

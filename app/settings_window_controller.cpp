@@ -1,7 +1,5 @@
 #include "app/settings_window_controller.hpp"
 
-#include <glibmm/miscutils.h>
-
 #include <algorithm>
 
 #include "app/view_style_sheet.hpp"
@@ -197,7 +195,9 @@ void SettingsWindowController::wireControls() {
         settings_.setShowToolbar(visible);
         if (onToolbarVisibilityChanged) onToolbarVisibilityChanged(visible);
     });
-    openDownloadsBtn_.signal_clicked().connect([this] { openDownloadsFolder(); });
+    openDownloadsBtn_.signal_clicked().connect([this] {
+        if (onOpenDownloadsFolderRequested) onOpenDownloadsFolderRequested();
+    });
     clearCacheBtn_.signal_clicked().connect([this] {
         if (onClearCacheRequested) onClearCacheRequested();
     });
@@ -353,16 +353,6 @@ std::optional<SettingsWindowController::SaveDialogFields>
 SettingsWindowController::visibleSaveDialog() const {
     if (!saveDialog_) return std::nullopt;
     return saveFields_;
-}
-
-void SettingsWindowController::openDownloadsFolder() {
-    std::string folder = Glib::get_user_special_dir(Glib::UserDirectory::DOWNLOAD);
-    if (folder.empty()) folder = Glib::build_filename(Glib::get_home_dir(), "Downloads");
-    try {
-        Gio::AppInfo::launch_default_for_uri(Glib::filename_to_uri(folder));
-    } catch (const Glib::Error&) {
-        // No file manager to show it in: nothing else to do from here.
-    }
 }
 
 }  // namespace quendra

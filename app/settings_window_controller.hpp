@@ -31,6 +31,8 @@ class SettingsWindowController {
     std::function<void()> onCredentialsChanged;
     std::function<void()> onClearCacheRequested;
     std::function<void()> onLockNowRequested;
+    // The application opens the folder, as its menu command does.
+    std::function<void()> onOpenDownloadsFolderRequested;
 
     // Brings every control up to date with the settings and the store.
     void refreshValues();
@@ -71,7 +73,6 @@ class SettingsWindowController {
     void wireControls();
     void showAlert(const std::string& message, const std::string& informative);
     AdwMessageDialog* makeSheet(const std::string& heading, const std::string& body);
-    void openDownloadsFolder();
 
     AppSettings& settings_;
     CredentialStoring& credentialStore_;
