@@ -16,9 +16,9 @@
 #include "core/app_config.hpp"
 #include "support/demo_server_process.hpp"
 #include "support/fake_dbus_service.hpp"
+#include "support/http_client.hpp"
 #include "support/main_context.hpp"
 #include "support/polkit_authority_interface.hpp"
-#include "support/http_client.hpp"
 
 namespace quendra {
 namespace {
@@ -288,6 +288,40 @@ TEST_F(SessionSecurityFlows, LockNowCoversEveryWindowAndSigningOutFromTheLockScr
     ASSERT_TRUE(
         runUntil([&] { return snapshot().isOnLoginRoute() && !snapshot().isAuthenticated(); }));
     EXPECT_EQ(authority.checks.load(), 2) << "signing out needs no user check";
+}
+
+TEST_F(SessionSecurityFlows, ANewPasswordIsOfferedAsAnUpdateAndAFillAwayFromTheLoginIsRefused) {
+    ASSERT_EQ(app->credentialStore().save(adviserEmail, "an older password"), std::nullopt);
+    app->settings().setAutoPromptQuickSignIn(false);
+    app->launch(*Url::parse(url("/login")));
+    BrowserWindowController& window = *primary();
+    ASSERT_TRUE(runUntil([&] { return snapshot().isOnLoginRoute(); }));
+    EXPECT_TRUE(window.isQuickSignInButtonVisible());
+    ASSERT_NE(window.quickSignInButton(), nullptr);
+    EXPECT_TRUE(window.quickSignInButton()->get_visible());
+
+    signInByHand(window);
+    ASSERT_TRUE(runUntil([&] { return window.isQuickSignInOfferShown(); }));
+    EXPECT_EQ(window.offerBanner().titleText(), "Update saved Mac Password login?");
+    EXPECT_FALSE(window.offerBanner().showsNeverButton());
+    press(window.offerBanner().enableButton());
+    const auto loaded = app->credentialStore().load();
+    const auto* stored = std::get_if<std::optional<StoredCredentials>>(&loaded);
+    ASSERT_TRUE(stored && *stored);
+    EXPECT_EQ((*stored)->password, QUENDRA_DEMO_ADVISER_PASSWORD);
+    EXPECT_EQ(authority.checks.load(), 0) << "nothing prompted on the way";
+
+    // Signed in on the dashboard: the saved login is not handed to a page that is not
+    // the login page, and the Adviser is told.
+    app->runQuickSignIn(window, false);
+    EXPECT_TRUE(app->isPromptingBiometrics());
+    ASSERT_TRUE(runUntil([&] { return window.downloadToast().isPresented(); }));
+    ASSERT_TRUE(runUntil([&] {
+        return window.downloadToast().text() ==
+               "Couldn't find the sign-in fields. Please enter your details manually.";
+    }));
+    EXPECT_TRUE(app->lockCoordinator().autoFillFailedThisLoginVisit());
+    EXPECT_EQ(pathOf(window), "/dashboard");
 }
 
 }  // namespace
