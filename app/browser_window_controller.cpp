@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/accessible_label.hpp"
+#include "app/desktop_launcher.hpp"
 #include "app/icon_names.hpp"
 #include "app/splash_overlay_view.hpp"
 #include "app/tab_group_window.hpp"
@@ -115,8 +116,7 @@ void BrowserWindowController::setupToolbar() {
 }
 
 // The overlays stack in the order they are added, lowest first: progress bar, find
-// bar, offline screen, splash. Later layers (download toast, lock, mandatory update)
-// go in at their place in that order.
+// bar, toast, offline screen, splash. Later layers (lock, mandatory update) go on top.
 void BrowserWindowController::setupLayout(bool showSplash) {
     webView_->widget().set_hexpand(true);
     webView_->widget().set_vexpand(true);
@@ -136,6 +136,7 @@ void BrowserWindowController::setupLayout(bool showSplash) {
     };
     findBar_.onClose = [this] { clearPageSelection(); };
     overlay_.add_overlay(findBar_);
+    overlay_.add_overlay(downloadToast_.widget());
 
     offlineView_.set_visible(false);
     offlineView_.onRetry = [this] { retryLoad(); };
@@ -151,7 +152,6 @@ void BrowserWindowController::setupLayout(bool showSplash) {
             },
             6);
     }
-    overlay_.add_overlay(downloadToast_.widget());
     overlay_.set_vexpand(true);
 
     offerBanner_.set_size_request(-1, 60);
@@ -385,6 +385,8 @@ void BrowserWindowController::present() {
 }
 
 void BrowserWindowController::close() {
+    // Its platform window is already gone.
+    if (closed_) return;
     if (group_) {
         group_->closePage(root_);
     } else if (popupWindow_) {
@@ -478,6 +480,7 @@ void BrowserWindowController::updateProgress(double progress) {
 }
 
 void BrowserWindowController::updateTitle() {
+    if (closed_) return;
     Glib::ustring title = trimmed(webView_->title());
     if (title.empty()) title = appName;
     if (group_) group_->setPageTitle(root_, title);
@@ -511,15 +514,11 @@ void BrowserWindowController::copyCurrentURL() {
     const auto url = currentURL();
     if (!url) return;
     root_.get_clipboard()->set_text(url->text());
+    downloadToast_.present(DownloadNotice::info("Link copied to clipboard"));
 }
 
 void BrowserWindowController::openCurrentURLInBrowser() {
-    const Url url = currentURL().value_or(AppConfig::adviserOrigin());
-    try {
-        Gio::AppInfo::launch_default_for_uri(url.text());
-    } catch (const Glib::Error&) {
-        // No handler for web addresses: there is nothing to open it with.
-    }
+    DesktopLauncher::openURI(currentURL().value_or(AppConfig::adviserOrigin()).text());
 }
 
 void BrowserWindowController::zoomIn() {

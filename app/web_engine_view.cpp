@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "platform/debug_log.hpp"
+
 namespace quendra {
 namespace {
 
@@ -26,15 +28,16 @@ WebEngineView* engineViewOf(WebKitWebView* view) {
                 : nullptr;
 }
 
-// The engine reports a size for every new window: 100 x 100 for a blank-target link and
-// 200 for a dimension a script left out (it also raises smaller requests to 100). Only
-// other values tell that the page asked for a size.
-WindowFeatures requestedFeatures(const GdkRectangle& geometry) {
-    const auto requested = [](int value) -> std::optional<double> {
-        if (value == 100 || value == 200 || value <= 0) return std::nullopt;
+// The engine reports a size for every new window: 100 x 100 for a blank-target link, and
+// the opener's window size for a dimension a script left out. Only other values tell that
+// the page asked for a size (requests below 100 are raised to 100 and read as none).
+WindowFeatures requestedFeatures(const GdkRectangle& geometry, std::pair<int, int> openerSize) {
+    const auto requested = [](int value, int openerValue) -> std::optional<double> {
+        if (value <= 100 || value == openerValue) return std::nullopt;
         return value;
     };
-    return WindowFeatures{requested(geometry.width), requested(geometry.height)};
+    return WindowFeatures{requested(geometry.width, openerSize.first),
+                          requested(geometry.height, openerSize.second)};
 }
 
 LoadError loadErrorFrom(const GError* error) {
@@ -422,6 +425,11 @@ PolicyAnswer WebEngineView::decideResponse(WebKitResponsePolicyDecision* decisio
     if (SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response)) {
         info.contentDisposition =
             optionalText(soup_message_headers_get_one(headers, "Content-Disposition"));
+        // The type as the server sent it: the engine drops parameters such as a charset,
+        // which tell a table meant for reading apart from a file meant for saving.
+        if (auto sent = optionalText(soup_message_headers_get_one(headers, "Content-Type"))) {
+            info.mimeType = sent;
+        }
     }
     info.canShowMimeType = webkit_response_policy_decision_is_mime_type_supported(decision);
     info.isMainFrame = webkit_response_policy_decision_is_main_frame_main_resource(decision);
@@ -439,7 +447,10 @@ void WebEngineView::handleLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpo
             break;
         case WEBKIT_LOAD_FINISHED:
             // The engine also reports a failed load as finished.
-            if (!view->currentLoadFailed_ && view->onFinished) view->onFinished();
+            if (view->currentLoadFailed_) break;
+            // Start-up benchmarks time the first page against this note's clock.
+            DebugLog::note("load-finished", "monotonic_us=" + std::to_string(g_get_monotonic_time()));
+            if (view->onFinished) view->onFinished();
             break;
         default:
             break;
@@ -463,7 +474,13 @@ GtkWidget* WebEngineView::handleCreate(WebKitWebView*, WebKitNavigationAction* a
     const auto url =
         parsedUrl(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
     WebEngineView* created = view->onCreateWebView(url, view->relatedConfiguration());
-    return created ? GTK_WIDGET(created->webView_) : nullptr;
+    if (!created) return nullptr;
+    // What the engine reports for a size the page did not give.
+    if (GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(view->webView_))) {
+        created->openerWindowSize_ = {gtk_widget_get_width(GTK_WIDGET(root)),
+                                      gtk_widget_get_height(GTK_WIDGET(root))};
+    }
+    return GTK_WIDGET(created->webView_);
 }
 
 void WebEngineView::handleReadyToShow(WebKitWebView* webView, gpointer self) {
@@ -472,7 +489,7 @@ void WebEngineView::handleReadyToShow(WebKitWebView* webView, gpointer self) {
     GdkRectangle geometry{0, 0, 0, 0};
     webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(webView),
                                           &geometry);
-    view->onReadyToShow(requestedFeatures(geometry));
+    view->onReadyToShow(requestedFeatures(geometry, view->openerWindowSize_));
 }
 
 void WebEngineView::handleClose(WebKitWebView*, gpointer self) {

@@ -30,6 +30,7 @@ struct NavigationActionInfo {
 };
 
 struct NavigationResponseInfo {
+    // The Content-Type as sent, parameters included; the engine's type otherwise.
     std::optional<std::string> mimeType;
     std::optional<std::string> contentDisposition;
     bool canShowMimeType = true;
@@ -220,6 +221,8 @@ class WebEngineView {
     WebKitWebView* webView_;
     Gtk::Widget* widget_;
     bool currentLoadFailed_ = false;
+    // Of the window that opened this view, when a page opened it.
+    std::pair<int, int> openerWindowSize_{0, 0};
     struct MessageHandler {
         std::string name;
         std::string world;

@@ -118,9 +118,9 @@ WebEngineView* WebViewDelegate::createWebView(const std::optional<Url>& url,
     return view.get();
 }
 
-void WebViewDelegate::placeNewWindow(const std::shared_ptr<WebEngineView>& view,
-                                     const std::optional<Url>& url,
+void WebViewDelegate::placeNewWindow(std::shared_ptr<WebEngineView> view, std::optional<Url> url,
                                      const WindowFeatures& features) {
+    // Taken by value: this drops the callback that called us, with what it held.
     view->onReadyToShow = nullptr;
     const NavigationDecision decision = NavigationPolicy::decideNewWindow(
         url, features.width, features.height, settings_.openLinksInTabs());

@@ -45,7 +45,7 @@ class WebViewDelegate {
     void handleProvisionalFailure(const LoadError& error);
     WebEngineView* createWebView(const std::optional<Url>& url,
                                  const WebViewConfiguration& configuration);
-    void placeNewWindow(const std::shared_ptr<WebEngineView>& view, const std::optional<Url>& url,
+    void placeNewWindow(std::shared_ptr<WebEngineView> view, std::optional<Url> url,
                         const WindowFeatures& features);
     void forgetPending(const std::shared_ptr<WebEngineView>& view);
     void handleMediaPermission(const MediaPermissionRequest& request, MediaPermissionAnswer answer);

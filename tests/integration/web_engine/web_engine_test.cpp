@@ -49,6 +49,14 @@ void settle() {
     waitUntil([&] { return over; });
 }
 
+// A loopback port that was free a moment ago.
+int closedPort() {
+    auto listener = Gio::SocketListener::create();
+    const guint16 port = listener->add_any_inet_port();
+    listener->close();
+    return port;
+}
+
 std::string fileText(const fs::path& path) {
     std::ifstream stream(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
@@ -120,7 +128,15 @@ class RecordingAppDelegate : public BrowserWindowDelegate {
 
 class WebEngineTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { server_ = new DemoServerProcess(); }
+    static void SetUpTestSuite() {
+        server_ = new DemoServerProcess();
+        // One registration per process: the application object stays on the bus.
+        if (!application_) {
+            application_ = Gtk::Application::create("com.quendra.DesktopEngineTest",
+                                                    Gio::Application::Flags::NON_UNIQUE);
+            application_->register_application();
+        }
+    }
     static void TearDownTestSuite() {
         delete server_;
         server_ = nullptr;
@@ -133,9 +149,6 @@ class WebEngineTest : public ::testing::Test {
         fs::remove_all(downloads_, ignored);
         fs::create_directories(downloads_);
 
-        application_ = Gtk::Application::create("com.quendra.DesktopEngineTest",
-                                                Gio::Application::Flags::NON_UNIQUE);
-        application_->register_application();
         appDelegate_ = std::make_shared<RecordingAppDelegate>(application_, settings_);
         appDelegate_->self = appDelegate_;
         group_ = std::make_unique<TabGroupWindow>(application_);
@@ -235,7 +248,7 @@ class WebEngineTest : public ::testing::Test {
     MemoryKeyValueStore store_;
     AppSettings settings_{store_};
     fs::path downloads_;
-    Glib::RefPtr<Gtk::Application> application_;
+    static Glib::RefPtr<Gtk::Application> application_;
     std::shared_ptr<RecordingAppDelegate> appDelegate_;
     std::unique_ptr<TabGroupWindow> group_;
     std::shared_ptr<BrowserWindowController> primary_;
@@ -246,6 +259,7 @@ class WebEngineTest : public ::testing::Test {
 };
 
 DemoServerProcess* WebEngineTest::server_ = nullptr;
+Glib::RefPtr<Gtk::Application> WebEngineTest::application_;
 
 TEST_F(WebEngineTest, InternalLinksLoadHereAndForeignClicksGoToTheBrowser) {
     click(*primary_, "internal-link");
@@ -391,8 +405,10 @@ TEST_F(WebEngineTest, UnsizedForeignAndMailWindowsOpenNothingHere) {
     click(*primary_, "foreign-blank-link");
     click(*primary_, "mailto-blank-link");
     ASSERT_TRUE(waitUntil([&] { return external_.size() == 2; }));
-    EXPECT_EQ(external_[0], url("/", test::foreignHost).text());
-    EXPECT_EQ(external_[1], "mailto:adviser@example.com");
+    // The two requests race through the engine; either may arrive first.
+    std::sort(external_.begin(), external_.end());
+    EXPECT_EQ(external_, (std::vector<std::string>{url("/", test::foreignHost).text(),
+                                                   "mailto:adviser@example.com"}));
     settle();
     EXPECT_TRUE(appDelegate_->opened.empty());
 }
@@ -458,8 +474,9 @@ TEST_F(WebEngineTest, ScriptDialogsAreAnsweredAsTheUserChose) {
 }
 
 TEST_F(WebEngineTest, FailureBeforeTheFirstLoadShowsTheOfflineScreen) {
-    // A port nothing listens on: the connection is refused.
-    auto unreachable = openPrimary(*Url::parse("http://127.0.0.1:9/"));
+    // A port nothing listens on any more: the connection is refused.
+    auto unreachable =
+        openPrimary(*Url::parse("http://127.0.0.1:" + std::to_string(closedPort()) + "/"));
     ASSERT_TRUE(waitUntil([&] { return offlineShown_ > 0; }));
     EXPECT_FALSE(unreachable->webViewDelegate().hasCompletedInitialLoad());
     unreachable->close();
