@@ -9,22 +9,67 @@
 #include "app/desktop_launcher.hpp"
 #include "app/download_manager.hpp"
 #include "app/main_menu.hpp"
+#include "app/password_prompt_dialog.hpp"
 #include "app/standard_commands.hpp"
 #include "core/app_config.hpp"
 #include "core/build_config.hpp"
 #include "platform/app_bundle.hpp"
 #include "platform/bundle_updater.hpp"
+#include "core/web_bridge_script.hpp"
 #include "platform/gio_reachability_source.hpp"
 #include "platform/json_file_store.hpp"
 #include "platform/update_manifest_fetcher.hpp"
 
 namespace quendra {
-AppDelegate::AppDelegate()
+namespace {
+
+using namespace std::chrono_literals;
+
+// Long enough for the window to be on screen before the desktop's prompt covers it.
+constexpr auto promptDelay = 350ms;
+
+// Drops the web application's stored sign-in and replaces the page with its login page.
+constexpr const char* signOutScript =
+    "(function() {\n  try { window.localStorage.removeItem('auth-storage'); } catch(_) {}\n  "
+    "window.location.replace('/login');\n})();";
+
+constexpr const char* unlockCancelledStatus =
+    "Unlock cancelled. Click the button above to try again.";
+
+void runLater(std::chrono::milliseconds delay, std::function<void()> action) {
+    Glib::signal_timeout().connect_once(std::move(action), static_cast<unsigned>(delay.count()));
+}
+
+}  // namespace
+
+AppDelegate::Services AppDelegate::Services::standard() {
+    const std::string appId(AppConfig::bundleIdentifier());
+    Services services;
+    services.keychainService = AppConfig::keychainService();
+    services.authentication.actionId = appId + ".unlock";
+    services.authentication.pamService = appId;
+    return services;
+}
+
+AppDelegate::AppDelegate(Services services)
     : application_(Gtk::Application::create(std::string(AppConfig::bundleIdentifier()))),
       preferences_(JsonFileStore::standard()),
       settings_(*preferences_),
-      credentialStore_(AppConfig::keychainService()),
-      networkMonitor_(std::make_unique<GioReachabilitySource>()) {}
+      credentialStore_(services.keychainService),
+      authenticator_(services.authentication),
+      networkMonitor_(std::make_unique<GioReachabilitySource>()) {
+    // Where the desktop has no polkit agent, the app asks for the password itself.
+    authenticator_.onPasswordNeeded = [this](const std::string& reason, auto answer) {
+        const auto active = activeBrowserWindow();
+        PasswordPromptDialog::present(active ? active->window() : nullptr, reason,
+                                      std::move(answer));
+    };
+    application_->signal_startup().connect([] {
+        adw_init();
+        BrandResources::registerBundledFonts();
+        BrandResources::installStyleSheet();
+    });
+}
 
 AppDelegate::~AppDelegate() {
     activityCheck_.disconnect();
@@ -37,14 +82,10 @@ SessionLockCoordinator& AppDelegate::lockCoordinator() {
 }
 
 int AppDelegate::run(int argc, char* argv[]) {
-    application_->signal_startup().connect([] {
-        adw_init();
-        BrandResources::registerBundledFonts();
-        BrandResources::installStyleSheet();
-    });
     watchWindowActivity();
     if (AutomationProbe::requested()) {
-        automationProbe_ = AutomationProbe::install(*application_, [this] { return windowControllers_; });
+        automationProbe_ =
+            AutomationProbe::install(*application_, [this] { return windowControllers_; });
     }
     // A second launch reaches the running instance as another activation.
     application_->signal_activate().connect([this] {
@@ -61,29 +102,28 @@ int AppDelegate::run(int argc, char* argv[]) {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
+    launch(AppConfig::adviserOrigin());
+}
+
+void AppDelegate::launch(const Url& startURL) {
     setupMainMenu();
     setupSessionEvents();
     setupNetworkMonitor();
     setupMeetingCoordinator();
     setupUpdateManager();
     const LockResponse launchLock = LockLifecycle::appDidLaunch(lockCoordinator());
-    auto primary =
-        createBrowserWindow(AppConfig::adviserOrigin(), nullptr, true, false, std::nullopt, true);
-    showInNewGroup(primary);
+    showInNewGroup(createBrowserWindow(startURL, nullptr, true, false, std::nullopt, true));
     if (!launchLock.applyLock) return;
-    if (onApplyLockState) onApplyLockState(false);
+    applyLockStateToAllWindows(false);
     // The prompt follows once the locked window is on screen.
-    Glib::signal_timeout().connect_once(
-        [weakSelf = weak_from_this()] {
-            auto self = weakSelf.lock();
-            if (self && self->onPromptUnlock) self->onPromptUnlock();
-        },
-        350);
+    runLater(promptDelay, [weakSelf = weak_from_this()] {
+        if (auto self = weakSelf.lock()) self->promptBiometricUnlock();
+    });
 }
 
 void AppDelegate::carryOut(const LockResponse& response) {
-    if (response.applyLock && onApplyLockState) onApplyLockState(response.animated);
-    if (response.promptUnlock && onPromptUnlock) onPromptUnlock();
+    if (response.applyLock) applyLockStateToAllWindows(response.animated);
+    if (response.promptUnlock) promptBiometricUnlock();
 }
 
 void AppDelegate::setupSessionEvents() {
@@ -142,22 +182,32 @@ void AppDelegate::setupMeetingCoordinator() {
     MeetingCommands& meeting = *meetingCommands_;
     // The commands belong to this controller and go with it, so their hooks never outlive it.
     meeting.hasActiveWindow = [this] { return activeBrowserWindow() != nullptr; };
-    meeting.isAdviserSignedIn = [this] { return lockCoordinator().lastSnapshot().isAuthenticated(); };
-    meeting.showInfo = [this](const std::string& message) { showInActiveToast(DownloadNotice::info(message)); };
+    meeting.isAdviserSignedIn = [this] {
+        return lockCoordinator().lastSnapshot().isAuthenticated();
+    };
+    meeting.showInfo = [this](const std::string& message) {
+        showInActiveToast(DownloadNotice::info(message));
+    };
     meeting.onShowMeeting = [this] {
         withActiveWindow([](BrowserWindowController& window) { window.present(); });
     };
     MeetingRecorderCoordinator& recorder = meeting.coordinator();
-    recorder.onError = [this](const std::string& message) { showInActiveToast(DownloadNotice::failed(message)); };
-    recorder.onToast = [this](const std::string& message) { showInActiveToast(DownloadNotice::info(message)); };
+    recorder.onError = [this](const std::string& message) {
+        showInActiveToast(DownloadNotice::failed(message));
+    };
+    recorder.onToast = [this](const std::string& message) {
+        showInActiveToast(DownloadNotice::info(message));
+    };
     recorder.onStateChanged = [this] { meetingRecorderStateDidChange(); };
     recorder.onFileExported = [this](const std::filesystem::path& file) {
-        withActiveWindow([&file](BrowserWindowController& window) { window.downloadToast().show(file); });
+        withActiveWindow(
+            [&file](BrowserWindowController& window) { window.downloadToast().show(file); });
     };
 }
 
 void AppDelegate::showInActiveToast(const DownloadNotice& notice) {
-    withActiveWindow([&notice](BrowserWindowController& window) { window.downloadToast().present(notice); });
+    withActiveWindow(
+        [&notice](BrowserWindowController& window) { window.downloadToast().present(notice); });
 }
 
 void AppDelegate::applicationShouldHandleReopen() {
@@ -183,6 +233,11 @@ std::shared_ptr<BrowserWindowController> AppDelegate::createBrowserWindow(
     controller->setDelegate(weak_from_this());
     windowControllers_.push_back(controller);
     if (activeMandatoryUpdate_) applyMandatoryUpdate(activeMandatoryUpdate_, *controller);
+    // A window opened while locked is born covered.
+    if (lockCoordinator().isLocked()) {
+        controller->setLocked(true, authenticator_.availableBiometry(),
+                              settings_.lastKnownUserName(), settings_.lastKnownUserEmail(), false);
+    }
     return controller;
 }
 
@@ -385,6 +440,8 @@ void AppDelegate::setupMainMenu() {
     addCommand("copy-link", [this] { copyCurrentLink(); });
     addCommand("open-in-browser", [this] { openInBrowser(); });
     addCommand("clear-website-cache", [this] { clearWebsiteCache(); });
+    addCommand("lockNow", [this] { lockNow(); });
+    addCommand("openSettings", [this] { openSettings(); });
     MainMenu::install(*application_);
 }
 
@@ -468,6 +525,7 @@ void AppDelegate::toggleToolbar() {
     const bool shown = !settings_.showToolbar();
     settings_.setShowToolbar(shown);
     for (const auto& window : windowControllers_) window->setToolbarVisible(shown);
+    if (settingsController_) settingsController_->refreshValues();
 }
 
 void AppDelegate::findOnPage() {
@@ -539,6 +597,213 @@ void AppDelegate::bringAllToFront() {
     for (Gtk::Window* window : application_->get_windows()) {
         if (window->get_visible()) window->present();
     }
+}
+
+void AppDelegate::forEachWindow(const std::function<void(BrowserWindowController&)>& action) const {
+    // A copy: an action may open or close windows.
+    const auto windows = windowControllers_;
+    for (const auto& window : windows) action(*window);
+}
+
+void AppDelegate::applyLockStateToAllWindows(bool animated) {
+    const BiometryKind biometry = authenticator_.availableBiometry();
+    const bool locked = lockCoordinator().isLocked();
+    const auto userName = settings_.lastKnownUserName();
+    const auto userEmail = settings_.lastKnownUserEmail();
+    forEachWindow([&](BrowserWindowController& window) {
+        window.setLocked(locked, biometry, userName, userEmail, animated);
+    });
+}
+
+void AppDelegate::promptBiometricUnlock() {
+    if (!lockCoordinator().isLocked() || isPromptingBiometrics_) return;
+    isPromptingBiometrics_ = true;
+    forEachWindow([](BrowserWindowController& window) {
+        window.lockOverlay().setBusy(true);
+        window.lockOverlay().setStatus(std::nullopt, false);
+    });
+    authenticator_.authenticate("unlock your session",
+                                [weakSelf = weak_from_this()](BiometricAuthOutcome outcome) {
+                                    if (auto self = weakSelf.lock())
+                                        self->finishUnlockPrompt(outcome);
+                                });
+}
+
+void AppDelegate::finishUnlockPrompt(const BiometricAuthOutcome& outcome) {
+    isPromptingBiometrics_ = false;
+    forEachWindow([](BrowserWindowController& window) { window.lockOverlay().setBusy(false); });
+    switch (outcome.kind) {
+        case BiometricAuthOutcome::Kind::authenticated:
+            lockCoordinator().markUnlocked();
+            applyLockStateToAllWindows(true);
+            break;
+        case BiometricAuthOutcome::Kind::cancelled:
+            forEachWindow([](BrowserWindowController& window) {
+                window.lockOverlay().setStatus(unlockCancelledStatus, false);
+            });
+            break;
+        case BiometricAuthOutcome::Kind::failed:
+            forEachWindow([&](BrowserWindowController& window) {
+                window.lockOverlay().setStatus(outcome.message, true);
+            });
+            break;
+    }
+}
+
+void AppDelegate::lockNow() {
+    lockCoordinator().lockManually();
+    applyLockStateToAllWindows(true);
+}
+
+void AppDelegate::browserWindowDidRequestUnlock(BrowserWindowController&) {
+    promptBiometricUnlock();
+}
+
+void AppDelegate::browserWindowDidRequestLock(BrowserWindowController&) {
+    lockNow();
+}
+
+void AppDelegate::browserWindowDidRequestSettings(BrowserWindowController&) {
+    openSettings();
+}
+
+void AppDelegate::browserWindowDidRequestSignOutFromLock(BrowserWindowController&) {
+    lockCoordinator().markUnlocked();
+    applyLockStateToAllWindows(true);
+    forEachWindow([](BrowserWindowController& window) {
+        window.webView().evaluateJavaScript(signOutScript, [](ScriptResult) {});
+    });
+}
+
+void AppDelegate::browserWindowDidReceiveAuthSnapshot(BrowserWindowController& window,
+                                                      const WebAuthSnapshot& snapshot) {
+    SessionLockCoordinator& coordinator = lockCoordinator();
+    const bool wasLocked = coordinator.isLocked();
+    const QuickSignInOffer offer = coordinator.handleWebAuthSnapshot(snapshot);
+    if (wasLocked && !coordinator.isLocked()) applyLockStateToAllWindows(true);
+    updateQuickSignInButtons();
+    if (offer.kind != QuickSignInOffer::Kind::none) {
+        window.showQuickSignInOffer(authenticator_.availableBiometry(),
+                                    offer.kind == QuickSignInOffer::Kind::offerUpdate, offer.email);
+    }
+    if (coordinator.shouldAutoPromptQuickSignIn()) scheduleAutomaticQuickSignIn(window);
+}
+
+void AppDelegate::scheduleAutomaticQuickSignIn(BrowserWindowController& window) {
+    // Asked again when the time comes: the page may have moved on.
+    runLater(promptDelay, [weakSelf = weak_from_this(), weakWindow = window.weak_from_this()] {
+        auto self = weakSelf.lock();
+        auto window = weakWindow.lock();
+        if (!self || !window || !self->lockCoordinator().shouldAutoPromptQuickSignIn()) return;
+        self->runQuickSignIn(*window, true);
+    });
+}
+
+void AppDelegate::browserWindowDidSubmitLogin(BrowserWindowController&, const std::string& email,
+                                              const std::string& password) {
+    lockCoordinator().captureTransientLoginSubmission(email, password);
+}
+
+void AppDelegate::updateQuickSignInButtons() {
+    const bool show = lockCoordinator().shouldShowQuickSignInButton();
+    const BiometryKind biometry = authenticator_.availableBiometry();
+    forEachWindow(
+        [&](BrowserWindowController& window) { window.setQuickSignInButton(show, biometry); });
+}
+
+void AppDelegate::browserWindowDidRequestQuickSignIn(BrowserWindowController& window) {
+    runQuickSignIn(window, false);
+}
+
+void AppDelegate::runQuickSignIn(BrowserWindowController& window, bool isAutomatic) {
+    if (isPromptingBiometrics_) return;
+    const auto savedEmail = credentialStore_.savedEmail();
+    if (!savedEmail) {
+        window.downloadToast().present(DownloadNotice::failed(
+            "No saved login found in Apple Keychain. Set one up in Settings."));
+        return;
+    }
+    if (isAutomatic) lockCoordinator().markAutoFillAttempted();
+    isPromptingBiometrics_ = true;
+    authenticator_.authenticate("sign in as " + *savedEmail,
+                                [weakSelf = weak_from_this(), weakWindow = window.weak_from_this()](
+                                    BiometricAuthOutcome outcome) {
+                                    auto self = weakSelf.lock();
+                                    auto window = weakWindow.lock();
+                                    if (!self) return;
+                                    // The prompt is over whichever window asked for it.
+                                    self->isPromptingBiometrics_ = false;
+                                    if (window) self->finishQuickSignIn(*window, outcome);
+                                });
+}
+
+void AppDelegate::finishQuickSignIn(BrowserWindowController& window,
+                                    const BiometricAuthOutcome& outcome) {
+    SessionLockCoordinator& coordinator = lockCoordinator();
+    if (outcome.kind == BiometricAuthOutcome::Kind::cancelled) return;
+    if (outcome.kind == BiometricAuthOutcome::Kind::failed) {
+        coordinator.markAutoFillFailed();
+        window.downloadToast().present(DownloadNotice::failed(outcome.message));
+        return;
+    }
+    const CredentialLoadResult loaded = credentialStore_.load();
+    if (const auto* error = std::get_if<KeychainStoreError>(&loaded)) {
+        coordinator.markAutoFillFailed();
+        window.downloadToast().present(DownloadNotice::failed(error->text()));
+        return;
+    }
+    const auto& login = std::get<std::optional<StoredCredentials>>(loaded);
+    if (!login) {
+        window.downloadToast().present(
+            DownloadNotice::failed("Saved login was not found in Apple Keychain."));
+        return;
+    }
+    window.executeQuickSignInFill(
+        login->email, login->password,
+        [weakSelf = weak_from_this(), weakWindow = window.weak_from_this()](bool filled) {
+            auto self = weakSelf.lock();
+            auto window = weakWindow.lock();
+            if (filled || !self) return;
+            self->lockCoordinator().markAutoFillFailed();
+            if (window) {
+                window->downloadToast().present(DownloadNotice::failed(
+                    "Couldn't find the sign-in fields. Please enter your details manually."));
+            }
+        });
+}
+
+void AppDelegate::browserWindowDidAcceptQuickSignInOffer(BrowserWindowController& window) {
+    if (const auto error = lockCoordinator().acceptPendingOffer()) {
+        window.downloadToast().present(DownloadNotice::failed(error->text()));
+        return;
+    }
+    updateQuickSignInButtons();
+    if (settingsController_) settingsController_->refreshValues();
+    window.downloadToast().present(DownloadNotice::info(
+        std::string(biometry_kind::displayName(authenticator_.availableBiometry())) +
+        " Quick Sign-In enabled"));
+}
+
+void AppDelegate::browserWindowDidDismissQuickSignInOffer(BrowserWindowController&,
+                                                          bool permanently) {
+    lockCoordinator().dismissPendingOffer(permanently);
+}
+
+void AppDelegate::openSettings() {
+    if (!settingsController_) {
+        settingsController_ =
+            std::make_unique<SettingsWindowController>(settings_, credentialStore_, authenticator_);
+        application_->add_window(settingsController_->window());
+        settingsController_->onToolbarVisibilityChanged = [this](bool visible) {
+            forEachWindow(
+                [visible](BrowserWindowController& window) { window.setToolbarVisible(visible); });
+        };
+        settingsController_->onCredentialsChanged = [this] { updateQuickSignInButtons(); };
+        settingsController_->onClearCacheRequested = [this] { clearWebsiteCache(); };
+        settingsController_->onLockNowRequested = [this] { lockNow(); };
+        settingsController_->onOpenDownloadsFolderRequested = [this] { openDownloadsFolder(); };
+    }
+    settingsController_->show();
 }
 
 }  // namespace quendra

@@ -6,12 +6,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/automation_probe.hpp"
 #include "app/browser_window_controller.hpp"
 #include "app/browser_window_delegate.hpp"
 #include "app/meeting_commands.hpp"
+#include "app/settings_window_controller.hpp"
 #include "app/tab_group_window.hpp"
 #include "core/app_settings.hpp"
 #include "core/download_notice.hpp"
@@ -21,6 +23,7 @@
 #include "core/session_lock_coordinator.hpp"
 #include "core/update_manager.hpp"
 #include "platform/keychain_credential_store.hpp"
+#include "platform/local_authentication_service.hpp"
 #include "platform/session_events.hpp"
 
 namespace quendra {
@@ -29,10 +32,23 @@ namespace quendra {
 // browser windows, and receives every window's reports.
 class AppDelegate : public BrowserWindowDelegate, public std::enable_shared_from_this<AppDelegate> {
   public:
-    AppDelegate();
+    // The services the controller builds once, from the build's configuration unless a
+    // test gives others.
+    struct Services {
+        std::string keychainService;
+        LocalAuthenticationService::Options authentication;
+        static Services standard();
+    };
+
+    explicit AppDelegate(Services services = Services::standard());
     ~AppDelegate() override;
 
     int run(int argc, char* argv[]);
+    Glib::RefPtr<Gtk::Application> application() const { return application_; }
+    // Sets up the menu and the desktop's events and opens the primary window on
+    // `startURL`: locked at once when the lock is on and a user is known, with the user
+    // check asked for shortly after.
+    void launch(const Url& startURL);
 
     // Without a web view the window gets a new one on the shared configuration.
     std::shared_ptr<BrowserWindowController> createBrowserWindow(
@@ -53,10 +69,31 @@ class AppDelegate : public BrowserWindowDelegate, public std::enable_shared_from
 
     // Built on first use and kept.
     SessionLockCoordinator& lockCoordinator();
-    // Where the lock flows attach: put every window into the coordinator's lock state,
-    // and ask the Adviser to unlock.
-    std::function<void(bool animated)> onApplyLockState;
-    std::function<void()> onPromptUnlock;
+
+    // Session lock and Quick Sign-In.
+    AppSettings& settings() { return settings_; }
+    CredentialStoring& credentialStore() { return credentialStore_; }
+    bool isPromptingBiometrics() const { return isPromptingBiometrics_; }
+    void applyLockStateToAllWindows(bool animated);
+    void promptBiometricUnlock();
+    void lockNow();
+    void updateQuickSignInButtons();
+    void runQuickSignIn(BrowserWindowController& window, bool isAutomatic);
+    void openSettings();
+    SettingsWindowController* settingsController() { return settingsController_.get(); }
+
+    void browserWindowDidReceiveAuthSnapshot(BrowserWindowController& window,
+                                             const WebAuthSnapshot& snapshot) override;
+    void browserWindowDidSubmitLogin(BrowserWindowController& window, const std::string& email,
+                                     const std::string& password) override;
+    void browserWindowDidRequestUnlock(BrowserWindowController& window) override;
+    void browserWindowDidRequestSignOutFromLock(BrowserWindowController& window) override;
+    void browserWindowDidRequestLock(BrowserWindowController& window) override;
+    void browserWindowDidRequestQuickSignIn(BrowserWindowController& window) override;
+    void browserWindowDidRequestSettings(BrowserWindowController& window) override;
+    void browserWindowDidAcceptQuickSignInOffer(BrowserWindowController& window) override;
+    void browserWindowDidDismissQuickSignInOffer(BrowserWindowController& window,
+                                                 bool permanently) override;
 
     // Menu commands; those that need a window act on the active one and do nothing
     // without it.
@@ -89,6 +126,10 @@ class AppDelegate : public BrowserWindowDelegate, public std::enable_shared_from
     const std::optional<std::filesystem::path>& relaunchTarget() const { return relaunchTarget_; }
 
   private:
+    void forEachWindow(const std::function<void(BrowserWindowController&)>& action) const;
+    void finishUnlockPrompt(const BiometricAuthOutcome& outcome);
+    void finishQuickSignIn(BrowserWindowController& window, const BiometricAuthOutcome& outcome);
+    void scheduleAutomaticQuickSignIn(BrowserWindowController& window);
     void setupMainMenu();
     void addCommand(const char* name, std::function<void()> command);
     // Runs `command` on the active window, if there is one.
@@ -130,7 +171,10 @@ class AppDelegate : public BrowserWindowDelegate, public std::enable_shared_from
     std::shared_ptr<KeyValueStore> preferences_;
     AppSettings settings_;
     KeychainCredentialStore credentialStore_;
+    LocalAuthenticationService authenticator_;
     std::unique_ptr<SessionLockCoordinator> lockCoordinator_;
+    std::unique_ptr<SettingsWindowController> settingsController_;
+    bool isPromptingBiometrics_ = false;
     NetworkMonitor networkMonitor_;
     SessionEvents sessionEvents_;
     std::vector<std::shared_ptr<BrowserWindowController>> windowControllers_;

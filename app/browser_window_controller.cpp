@@ -9,6 +9,7 @@
 #include "app/tab_group_window.hpp"
 #include "core/app_config.hpp"
 #include "core/page_zoom.hpp"
+#include "core/web_bridge_script.hpp"
 
 namespace quendra {
 namespace {
@@ -42,12 +43,17 @@ BrowserWindowController::BrowserWindowController(Options options, AppSettings& s
     setupToolbar();
     setupLayout(options.showSplash);
     setupObservers();
+    setupPageBridge();
     setupWebViewDelegate();
     setupDownloadCallbacks();
     if (options.url) load(*options.url);
 }
 
 BrowserWindowController::~BrowserWindowController() {
+    if (lockFade_) {
+        adw_animation_skip(lockFade_);
+        g_object_unref(lockFade_);
+    }
     splashSafetyTimer_.disconnect();
 }
 
@@ -75,8 +81,36 @@ void BrowserWindowController::setupToolbar() {
             reloadPage(false);
         }
     });
+    quickSignInButton_.set_size_request(140, 28);
+    quickSignInButton_.set_hexpand(true);
+    quickSignInButton_.set_halign(Gtk::Align::END);
+    quickSignInButton_.set_tooltip_text("Fill and sign in using Touch ID and Apple Keychain");
+    quickSignInButton_.set_visible(false);
+    quickSignInButton_.signal_clicked().connect([this] {
+        tellDelegate(
+            [this](auto& delegate) { delegate.browserWindowDidRequestQuickSignIn(*this); });
+    });
+    lockToolbarButton_.set_name("qd.toolbar.lock");
+    setToolbarIcon(lockToolbarButton_, "lock.fill", "Lock");
+    lockToolbarButton_.set_tooltip_text("Lock " + appName + " (Ctrl+Shift+L)");
+    lockToolbarButton_.signal_clicked().connect([this] {
+        tellDelegate([this](auto& delegate) { delegate.browserWindowDidRequestLock(*this); });
+    });
+    settingsButton_.set_name("qd.toolbar.settings");
+    setToolbarIcon(settingsButton_, "gearshape", "Settings");
+    settingsButton_.set_tooltip_text(appName + " Settings (Ctrl+,)");
+    settingsButton_.signal_clicked().connect([this] {
+        tellDelegate([this](auto& delegate) { delegate.browserWindowDidRequestSettings(*this); });
+    });
+    // The flexible space: everything after it sits at the trailing end.
+    auto* spacer = Gtk::make_managed<Gtk::Box>();
+    spacer->set_hexpand(true);
     toolbar_.append(navSegment_);
     toolbar_.append(reloadButton_);
+    toolbar_.append(*spacer);
+    toolbar_.append(quickSignInButton_);
+    toolbar_.append(lockToolbarButton_);
+    toolbar_.append(settingsButton_);
     toolbar_.set_visible(settings_.showToolbar());
     root_.append(toolbar_);
 }
@@ -122,7 +156,149 @@ void BrowserWindowController::setupLayout(bool showSplash) {
     mandatoryUpdateView_.set_visible(false);
     overlay_.add_overlay(mandatoryUpdateView_);
     overlay_.set_vexpand(true);
-    root_.append(overlay_);
+
+    offerBanner_.set_size_request(-1, 60);
+    offerRevealer_.set_transition_type(Gtk::RevealerTransitionType::SLIDE_DOWN);
+    offerRevealer_.set_child(offerBanner_);
+    offerRevealer_.set_reveal_child(false);
+    offerBanner_.onAccept = [this] {
+        hideQuickSignInOffer();
+        tellDelegate(
+            [this](auto& delegate) { delegate.browserWindowDidAcceptQuickSignInOffer(*this); });
+    };
+    offerBanner_.onDismiss = [this](bool permanently) {
+        hideQuickSignInOffer();
+        tellDelegate([this, permanently](auto& delegate) {
+            delegate.browserWindowDidDismissQuickSignInOffer(*this, permanently);
+        });
+    };
+    content_.append(offerRevealer_);
+    content_.append(overlay_);
+
+    lockLayer_.set_child(content_);
+
+    // The lock covers the banner, the page and every overlay; the toolbar stays outside.
+    lockOverlay_.set_visible(false);
+    lockOverlay_.onUnlockTapped = [this] {
+        tellDelegate([this](auto& delegate) { delegate.browserWindowDidRequestUnlock(*this); });
+    };
+    lockOverlay_.onSignOutTapped = [this] {
+        tellDelegate(
+            [this](auto& delegate) { delegate.browserWindowDidRequestSignOutFromLock(*this); });
+    };
+    lockLayer_.add_overlay(lockOverlay_);
+    lockLayer_.set_vexpand(true);
+    root_.append(lockLayer_);
+}
+
+void BrowserWindowController::setupPageBridge() {
+    // The bridge belongs to this controller and goes with it, so its callbacks may use it.
+    pageBridge_ = PageBridge::install(*webView_);
+    pageBridge_->onAuthSnapshot = [this](const WebAuthSnapshot& snapshot) {
+        tellDelegate(
+            [&](auto& delegate) { delegate.browserWindowDidReceiveAuthSnapshot(*this, snapshot); });
+    };
+    pageBridge_->onLoginSubmitted = [this](const std::string& email, const std::string& password) {
+        tellDelegate(
+            [&](auto& delegate) { delegate.browserWindowDidSubmitLogin(*this, email, password); });
+    };
+    pageBridge_->onAuthTokenReady = [this] {
+        tellDelegate([this](auto& delegate) { delegate.browserWindowDidReceiveAuthToken(*this); });
+    };
+}
+
+void BrowserWindowController::tellDelegate(
+    const std::function<void(BrowserWindowDelegate&)>& report) {
+    if (auto delegate = delegate_.lock()) report(*delegate);
+}
+
+void BrowserWindowController::setLocked(bool locked, BiometryKind biometry,
+                                        const std::optional<std::string>& userName,
+                                        const std::optional<std::string>& userEmail,
+                                        bool animated) {
+    lockOverlay_.configure(biometry, userName, userEmail);
+    // Nothing behind the cover may take keys while it is up.
+    webView_->widget().set_sensitive(!locked);
+    if (locked) {
+        lockOverlay_.setStatus(std::nullopt, false);
+        lockOverlay_.setBusy(false);
+        if (lockFade_ && adw_animation_get_value(lockFade_) < 1.0 &&
+            adw_timed_animation_get_value_to(ADW_TIMED_ANIMATION(lockFade_)) == 0.0) {
+            // Locked again while the cover was fading away: it stays, fully opaque.
+            adw_animation_reset(lockFade_);
+            lockOverlay_.set_opacity(1);
+        }
+        if (!lockOverlay_.get_visible()) {
+            lockOverlay_.set_opacity(animated ? 0 : 1);
+            lockOverlay_.set_visible(true);
+            if (animated) runLockFade(0, 1, 160);
+        }
+        lockOverlay_.focusUnlockButton();
+        return;
+    }
+    if (!lockOverlay_.get_visible()) return;
+    if (animated) {
+        runLockFade(lockOverlay_.get_opacity(), 0, 200);
+    } else {
+        lockOverlay_.set_visible(false);
+    }
+}
+
+void BrowserWindowController::runLockFade(double from, double to, guint milliseconds) {
+    if (lockFade_) {
+        adw_animation_reset(lockFade_);
+        g_object_unref(lockFade_);
+    }
+    auto* target = adw_property_animation_target_new(G_OBJECT(lockOverlay_.gobj()), "opacity");
+    lockFade_ =
+        adw_timed_animation_new(GTK_WIDGET(lockOverlay_.gobj()), from, to, milliseconds, target);
+    if (to == 0.0) {
+        // The animation belongs to this controller, so the window still exists when it ends.
+        g_signal_connect(lockFade_, "done", G_CALLBACK(+[](AdwAnimation*, gpointer data) {
+                             static_cast<TouchIDLockOverlayView*>(data)->set_visible(false);
+                         }),
+                         &lockOverlay_);
+    }
+    adw_animation_play(lockFade_);
+}
+
+void BrowserWindowController::showQuickSignInOffer(BiometryKind biometry, bool isUpdate,
+                                                   const std::string& email) {
+    offerBanner_.configure(std::string(biometry_kind::displayName(biometry)),
+                           std::string(biometry_kind::sfSymbolName(biometry)), isUpdate, email);
+    offerRevealer_.set_transition_duration(220);
+    offerRevealer_.set_reveal_child(true);
+}
+
+void BrowserWindowController::hideQuickSignInOffer() {
+    offerRevealer_.set_transition_duration(180);
+    offerRevealer_.set_reveal_child(false);
+}
+
+void BrowserWindowController::setQuickSignInButton(bool visible, BiometryKind biometry) {
+    isQuickSignInButtonVisible_ = visible;
+    if (isPopupWindow_) return;
+    quickSignInButton_.set_visible(visible);
+    quickSignInButton_.labelText = std::string(biometry_kind::displayName(biometry)) + " Sign-In";
+    quickSignInButton_.symbolName = std::string(biometry_kind::sfSymbolName(biometry));
+    quickSignInButton_.applyStyle();
+}
+
+void BrowserWindowController::executeQuickSignInFill(const std::string& email,
+                                                     const std::string& password,
+                                                     std::function<void(bool filled)> completion) {
+    const auto page = webView_->url();
+    if (!page || !WebBridgeScript::mayFillLoginAt(*page)) {
+        Glib::signal_idle().connect_once(
+            [completion = std::move(completion)] { completion(false); });
+        return;
+    }
+    webView_->evaluateJavaScript(
+        WebBridgeScript::fillLoginCall(email, password),
+        [completion = std::move(completion)](ScriptResult result) {
+            if (result.error) return completion(false);
+            completion(WebBridgeScript::fillLoginSucceeded(result.valueJSON.value_or("")));
+        });
 }
 
 void BrowserWindowController::setupObservers() {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <adwaita.h>
 #include <gtkmm.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,10 +14,15 @@
 #include "app/find_bar_view.hpp"
 #include "app/mandatory_update_overlay_view.hpp"
 #include "app/offline_overlay_view.hpp"
+#include "app/page_bridge.hpp"
+#include "app/qd_pill_button.hpp"
+#include "app/quick_sign_in_offer_banner_view.hpp"
+#include "app/touch_id_lock_overlay_view.hpp"
 #include "app/web_engine_view.hpp"
 #include "app/web_view_delegate.hpp"
 #include "core/app_settings.hpp"
 #include "core/desktop_update_manifest.hpp"
+#include "core/biometry_kind.hpp"
 #include "core/url.hpp"
 
 namespace quendra {
@@ -79,6 +86,24 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     void goForward();
     void setToolbarVisible(bool visible);
 
+    // Session lock and Quick Sign-In, driven by the application controller.
+    void setLocked(bool locked, BiometryKind biometry, const std::optional<std::string>& userName,
+                   const std::optional<std::string>& userEmail, bool animated);
+    bool isLockOverlayShown() const { return lockOverlay_.get_visible(); }
+    TouchIDLockOverlayView& lockOverlay() { return lockOverlay_; }
+    void showQuickSignInOffer(BiometryKind biometry, bool isUpdate, const std::string& email);
+    void hideQuickSignInOffer();
+    bool isQuickSignInOfferShown() const { return offerRevealer_.get_reveal_child(); }
+    QuickSignInOfferBannerView& offerBanner() { return offerBanner_; }
+    void setQuickSignInButton(bool visible, BiometryKind biometry);
+    bool isQuickSignInButtonVisible() const { return isQuickSignInButtonVisible_; }
+    // Absent in windows without a toolbar.
+    Gtk::Button* quickSignInButton() { return isPopupWindow_ ? nullptr : &quickSignInButton_; }
+    // Fills the web application's login form; `completion` runs once, on the main thread,
+    // with whether the page filled it.
+    void executeQuickSignInFill(const std::string& email, const std::string& password,
+                                std::function<void(bool filled)> completion);
+
     void showFindBar();
     void performFind(const std::string& query, bool backwards);
     void printCurrentPage();
@@ -115,6 +140,10 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     void updateLoadingState();
     void updateProgress(double progress);
     void updateTitle();
+    void setupPageBridge();
+    void runLockFade(double from, double to, guint milliseconds);
+    // Runs `report` on the delegate, if it is still there.
+    void tellDelegate(const std::function<void(BrowserWindowDelegate&)>& report);
 
     const bool isPrimaryWindow_;
     const bool isPopupWindow_;
@@ -131,8 +160,20 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     Gtk::Button backButton_;
     Gtk::Button forwardButton_;
     Gtk::Button reloadButton_;
+    QDPillButton quickSignInButton_{"Touch ID Sign-In", QDPillButton::Variant::primary, "touchid",
+                                    12};
+    Gtk::Button lockToolbarButton_;
+    Gtk::Button settingsButton_;
+    Gtk::Overlay lockLayer_;
+    Gtk::Box content_{Gtk::Orientation::VERTICAL};
+    Gtk::Revealer offerRevealer_;
+    QuickSignInOfferBannerView offerBanner_;
     Gtk::Overlay overlay_;
     Gtk::ProgressBar progressBar_;
+    TouchIDLockOverlayView lockOverlay_;
+    AdwAnimation* lockFade_ = nullptr;
+    std::shared_ptr<PageBridge> pageBridge_;
+    bool isQuickSignInButtonVisible_ = false;
     DownloadToastView downloadToast_;
     FindBarView findBar_;
     OfflineOverlayView offlineView_;

@@ -2,8 +2,10 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "core/url.hpp"
+#include "core/web_auth_snapshot.hpp"
 
 namespace quendra {
 
@@ -31,6 +33,23 @@ class BrowserWindowDelegate {
     virtual std::shared_ptr<BrowserWindowController> browserWindowOpenPopup(
         BrowserWindowController& window, std::shared_ptr<WebEngineView> webView,
         PopupSize size) = 0;
+
+    // The page's bridge.
+    virtual void browserWindowDidReceiveAuthSnapshot(BrowserWindowController&,
+                                                     const WebAuthSnapshot&) {}
+    virtual void browserWindowDidSubmitLogin(BrowserWindowController&, const std::string& /*email*/,
+                                             const std::string& /*password*/) {}
+    virtual void browserWindowDidReceiveAuthToken(BrowserWindowController&) {}
+
+    // The lock overlay, the offer banner and the toolbar.
+    virtual void browserWindowDidRequestUnlock(BrowserWindowController&) {}
+    virtual void browserWindowDidRequestSignOutFromLock(BrowserWindowController&) {}
+    virtual void browserWindowDidRequestLock(BrowserWindowController&) {}
+    virtual void browserWindowDidRequestQuickSignIn(BrowserWindowController&) {}
+    virtual void browserWindowDidRequestSettings(BrowserWindowController&) {}
+    virtual void browserWindowDidAcceptQuickSignInOffer(BrowserWindowController&) {}
+    virtual void browserWindowDidDismissQuickSignInOffer(BrowserWindowController&,
+                                                         bool /*permanently*/) {}
 };
 
 }  // namespace quendra

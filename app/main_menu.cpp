@@ -9,6 +9,9 @@ const std::vector<MainMenu::Menu>& MainMenu::menus() {
     static const std::vector<Menu> table{
         {appName,
          {{{"About " + appName, "about", {}}, {"Check for Updates\u2026", "check-for-updates", {}}},
+          {{"Settings\u2026", "openSettings", {"<Primary>comma"}},
+           // Ctrl+Alt+L locks the whole screen on many desktops.
+           {"Lock " + appName, "lockNow", {"<Primary><Shift>l"}}},
           {{"Hide " + appName, "hide", {"<Primary>h"}}},
           {{"Quit " + appName, "quit", {"<Primary>q"}}}}},
         {"File",

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/app_config.hpp"
+#include "core/unicode_text.hpp"
 #include "core/web_bridge_script_sources.hpp"
 
 namespace quendra {
@@ -120,10 +121,10 @@ std::string WebBridgeScript::bridgeSource(const Configuration& configuration) {
 }
 
 const std::string& WebBridgeScript::relaySource() {
-    static const std::string source = std::string(web_bridge_script_sources::relay) + "(" +
-                                      scriptLiteral(Json{{"handlerName", messageHandlerName},
-                                                         {"relayEvent", relayEventName}}) +
-                                      ");\n";
+    static const std::string source =
+        std::string(web_bridge_script_sources::relay) + "(" +
+        scriptLiteral(Json{{"handlerName", messageHandlerName}, {"relayEvent", relayEventName}}) +
+        ");\n";
     return source;
 }
 
@@ -144,6 +145,20 @@ std::optional<std::string> WebBridgeScript::apiRequestCall(
     return "window.__qdDesktopApiRequest && window.__qdDesktopApiRequest(" +
            scriptLiteral(requestId) + ", " + scriptLiteral(method) + ", " + scriptLiteral(path) +
            ", " + body + ");";
+}
+
+bool WebBridgeScript::mayFillLoginAt(const Url& pageURL) {
+    if (pageURL.host() != AppConfig::adviserHost()) return false;
+    if (pageURL.scheme() != AppConfig::adviserOrigin().scheme()) return false;
+    const std::string path = unicode_text::lowercased(pageURL.path());
+    return path == "/login" || path == "/login/";
+}
+
+bool WebBridgeScript::fillLoginSucceeded(std::string_view resultJSON) {
+    const auto result = nlohmann::json::parse(resultJSON, nullptr, false);
+    if (!result.is_object()) return true;
+    const auto ok = result.find("ok");
+    return ok == result.end() || !ok->is_boolean() || ok->get<bool>();
 }
 
 }  // namespace quendra

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/url.hpp"
+
 namespace quendra {
 
 // The two scripts injected into the web application's pages, and the script calls that
@@ -50,6 +52,12 @@ struct WebBridgeScript {
     // Any value can be passed: invalid UTF-8 reaches the page as U+FFFD, every other value
     // arrives unchanged.
     static std::string fillLoginCall(std::string_view email, std::string_view password);
+    // The fill call carries the saved password, so it may run only in the web
+    // application's own login page (by host, as the bridge trusts pages).
+    static bool mayFillLoginAt(const Url& pageURL);
+    // The fill call's answer as JSON text: only an object whose "ok" member is the boolean
+    // false says the form was not filled; any other answer counts as filled.
+    static bool fillLoginSucceeded(std::string_view resultJSON);
     // `bodyJSON`, when given, must be one JSON value nested at most maxBodyDepth deep; it
     // reaches the page as the same value. None when it is not.
     static std::optional<std::string> apiRequestCall(std::string_view requestId,

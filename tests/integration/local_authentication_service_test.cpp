@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "tests/support/fake_dbus_service.hpp"
+#include "tests/support/polkit_authority_interface.hpp"
 
 namespace quendra {
 namespace {
@@ -23,13 +24,6 @@ namespace fs = std::filesystem;
 constexpr const char* kActionId = "com.quendra.Desktop.unlock";
 constexpr const char* kPamService = "quendra-test";
 constexpr const char* kRightPassword = "correct horse";
-
-const char* kPolkitXml = R"xml(<node><interface name="org.freedesktop.PolicyKit1.Authority">
-  <method name="CheckAuthorization">
-    <arg type="(sa{sv})" direction="in"/><arg type="s" direction="in"/>
-    <arg type="a{ss}" direction="in"/><arg type="u" direction="in"/><arg type="s" direction="in"/>
-    <arg type="(bba{ss})" direction="out"/>
-  </method></interface></node>)xml";
 
 const char* kFprintXml = R"xml(<node>
   <interface name="net.reactivated.Fprint.Manager">
@@ -59,7 +53,7 @@ struct AuthorityScript {
 
 std::unique_ptr<testing::FakeDbusService> fakeAuthority(AuthorityScript& script) {
     return std::make_unique<testing::FakeDbusService>(
-        busAddress(), "org.freedesktop.PolicyKit1", kPolkitXml,
+        busAddress(), "org.freedesktop.PolicyKit1", testing::polkitAuthorityXml,
         std::vector<std::string>{"/org/freedesktop/PolicyKit1/Authority"},
         [&script](const std::string&, const std::string&, GVariant* parameters, GError**) {
             GVariant* subject = nullptr;

@@ -9,6 +9,7 @@
 
 #include "app/web_view_configuration.hpp"
 #include "support/demo_server_process.hpp"
+#include "support/main_context.hpp"
 
 namespace quendra {
 namespace {
@@ -50,17 +51,9 @@ class PageBridgeTest : public ::testing::Test {
         view->load(*Url::parse(server.url(host, path)));
     }
 
-    // Runs the main loop until `done` holds; false after 20 seconds.
     template <class Condition>
     bool runUntil(Condition done) {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        auto context = Glib::MainContext::get_default();
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            context->iteration(false);
-            std::this_thread::sleep_for(1ms);
-        }
-        return true;
+        return test::runMainContextUntil(done);
     }
 
     DemoServerProcess server;

@@ -222,3 +222,55 @@ TEST(WebBridgeScriptSourceTest, ConfiguredDefaultApiOriginIsAnApiOrigin) {
 
 }  // namespace
 }  // namespace quendra
+
+namespace quendra {
+namespace {
+
+TEST(WebBridgeScriptFill, ThePasswordGoesOnlyToTheWebApplicationsOwnLoginPage) {
+    const std::string origin = AppConfig::adviserOrigin().origin();
+    const std::string otherScheme =
+        AppConfig::adviserOrigin().scheme() == "https" ? "http://" : "https://";
+    struct Case {
+        std::string url;
+        bool mayFill;
+    };
+    const Case cases[] = {
+        {origin + "/login", true},
+        {origin + "/LOGIN/", true},
+        {origin + "/login?next=%2Fclients", true},
+        {origin + "/login/step-2", false},
+        {origin + "/clients", false},
+        {otherScheme + std::string(AppConfig::adviserHost()) + "/login", false},
+        {"http://127.0.0.2/login", false},
+        {"https://" + std::string(AppConfig::adviserHost()) + ".evil.test/login", false},
+    };
+    for (const auto& c : cases) {
+        const auto url = Url::parse(c.url);
+        ASSERT_TRUE(url) << c.url;
+        EXPECT_EQ(WebBridgeScript::mayFillLoginAt(*url), c.mayFill) << c.url;
+    }
+}
+
+TEST(WebBridgeScriptFill, OnlyAnExplicitFalseOkMeansTheFormWasNotFilled) {
+    struct Case {
+        const char* answer;
+        bool filled;
+    };
+    const Case cases[] = {
+        {R"({"ok":false,"reason":"not-login-route"})", false},
+        {R"({"ok":true})", true},
+        {R"({"ok":"false"})", true},
+        {R"({"ok":0})", true},
+        {R"({})", true},
+        {"null", true},
+        {"", true},
+        {"undefined", true},
+        {"[false]", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WebBridgeScript::fillLoginSucceeded(c.answer), c.filled) << c.answer;
+    }
+}
+
+}  // namespace
+}  // namespace quendra
