@@ -3,6 +3,7 @@
 #include <libsoup/soup.h>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "platform/debug_log.hpp"
@@ -51,13 +52,19 @@ WebEngineView* engineViewOf(WebKitWebView* view) {
 // The engine reports a size for every new window: 100 x 100 for a blank-target link, and
 // the opener's window size for a dimension a script left out. Only other values tell that
 // the page asked for a size (requests below 100 are raised to 100 and read as none).
-WindowFeatures requestedFeatures(const GdkRectangle& geometry, std::pair<int, int> openerSize) {
-    const auto requested = [](int value, int openerValue) -> std::optional<double> {
-        if (value <= 100 || value == openerValue) return std::nullopt;
+// The opener is either its web view or its window, depending on how the page asked.
+WindowFeatures requestedFeatures(const GdkRectangle& geometry,
+                                 const std::array<std::pair<int, int>, 2>& openerSizes) {
+    const auto requested = [&](int value,
+                               int std::pair<int, int>::*dimension) -> std::optional<double> {
+        const bool isOpeners =
+            std::any_of(openerSizes.begin(), openerSizes.end(),
+                        [&](const auto& size) { return size.*dimension == value; });
+        if (value <= 100 || isOpeners) return std::nullopt;
         return value;
     };
-    return WindowFeatures{requested(geometry.width, openerSize.first),
-                          requested(geometry.height, openerSize.second)};
+    return WindowFeatures{requested(geometry.width, &std::pair<int, int>::first),
+                          requested(geometry.height, &std::pair<int, int>::second)};
 }
 
 LoadError loadErrorFrom(const GError* error) {
@@ -270,10 +277,9 @@ void WebEngineView::addUserScript(const std::string& source, UserScriptInjection
                           ? WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START
                           : WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END;
     WebKitUserScript* script =
-        world.empty()
-            ? webkit_user_script_new(source.c_str(), frames, when, nullptr, nullptr)
-            : webkit_user_script_new_for_world(source.c_str(), frames, when, world.c_str(),
-                                               nullptr, nullptr);
+        world.empty() ? webkit_user_script_new(source.c_str(), frames, when, nullptr, nullptr)
+                      : webkit_user_script_new_for_world(source.c_str(), frames, when,
+                                                         world.c_str(), nullptr, nullptr);
     webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(webView_),
                                            script);
     webkit_user_script_unref(script);
@@ -379,7 +385,8 @@ void WebEngineView::print(Gtk::Window* parent) {
     if (webkit_print_operation_run_dialog(operation, parent ? parent->gobj() : nullptr) ==
         WEBKIT_PRINT_OPERATION_RESPONSE_PRINT) {
         g_object_unref(lastSettings);
-        lastSettings = gtk_print_settings_copy(webkit_print_operation_get_print_settings(operation));
+        lastSettings =
+            gtk_print_settings_copy(webkit_print_operation_get_print_settings(operation));
     }
     g_object_unref(setup);
     g_object_unref(operation);
@@ -387,9 +394,9 @@ void WebEngineView::print(Gtk::Window* parent) {
 
 void WebEngineView::executeEditingCommand(EditingCommand command) {
     static constexpr const char* names[] = {
-        WEBKIT_EDITING_COMMAND_UNDO,  WEBKIT_EDITING_COMMAND_REDO,
-        WEBKIT_EDITING_COMMAND_CUT,   WEBKIT_EDITING_COMMAND_COPY,
-        WEBKIT_EDITING_COMMAND_PASTE, WEBKIT_EDITING_COMMAND_PASTE_AS_PLAIN_TEXT,
+        WEBKIT_EDITING_COMMAND_UNDO,      WEBKIT_EDITING_COMMAND_REDO,
+        WEBKIT_EDITING_COMMAND_CUT,       WEBKIT_EDITING_COMMAND_COPY,
+        WEBKIT_EDITING_COMMAND_PASTE,     WEBKIT_EDITING_COMMAND_PASTE_AS_PLAIN_TEXT,
         WEBKIT_EDITING_COMMAND_SELECT_ALL};
     webkit_web_view_execute_editing_command(webView_, names[static_cast<int>(command)]);
 }
@@ -504,7 +511,8 @@ void WebEngineView::handleLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpo
             // The engine also reports a failed load as finished.
             if (view->currentLoadFailed_) break;
             // Start-up benchmarks time the first page against this note's clock.
-            DebugLog::note("load-finished", "monotonic_us=" + std::to_string(g_get_monotonic_time()));
+            DebugLog::note("load-finished",
+                           "monotonic_us=" + std::to_string(g_get_monotonic_time()));
             if (view->onFinished) view->onFinished();
             break;
         default:
@@ -531,9 +539,11 @@ GtkWidget* WebEngineView::handleCreate(WebKitWebView*, WebKitNavigationAction* a
     WebEngineView* created = view->onCreateWebView(url, view->relatedConfiguration());
     if (!created) return nullptr;
     // What the engine reports for a size the page did not give.
-    if (GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(view->webView_))) {
-        created->openerWindowSize_ = {gtk_widget_get_width(GTK_WIDGET(root)),
-                                      gtk_widget_get_height(GTK_WIDGET(root))};
+    GtkWidget* opener = GTK_WIDGET(view->webView_);
+    created->openerSizes_[0] = {gtk_widget_get_width(opener), gtk_widget_get_height(opener)};
+    if (GtkRoot* root = gtk_widget_get_root(opener)) {
+        created->openerSizes_[1] = {gtk_widget_get_width(GTK_WIDGET(root)),
+                                    gtk_widget_get_height(GTK_WIDGET(root))};
     }
     return GTK_WIDGET(created->webView_);
 }
@@ -544,7 +554,7 @@ void WebEngineView::handleReadyToShow(WebKitWebView* webView, gpointer self) {
     GdkRectangle geometry{0, 0, 0, 0};
     webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(webView),
                                           &geometry);
-    view->onReadyToShow(requestedFeatures(geometry, view->openerWindowSize_));
+    view->onReadyToShow(requestedFeatures(geometry, view->openerSizes_));
 }
 
 void WebEngineView::handleClose(WebKitWebView*, gpointer self) {

@@ -3,6 +3,7 @@
 #include <gtkmm.h>
 #include <webkit/webkit.h>
 
+#include <array>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -227,8 +228,8 @@ class WebEngineView {
     bool currentLoadFailed_ = false;
     gulong frameLinkSignal_ = 0;
     std::deque<std::string> pendingFrameLinks_;
-    // Of the window that opened this view, when a page opened it.
-    std::pair<int, int> openerWindowSize_{0, 0};
+    // The opener web view's size and its window's, when the engine asked for this view.
+    std::array<std::pair<int, int>, 2> openerSizes_{};
     struct MessageHandler {
         std::string name;
         std::string world;
