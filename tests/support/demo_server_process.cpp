@@ -1,6 +1,7 @@
 #include "demo_server_process.hpp"
 
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,8 +35,8 @@ DemoServerProcess::DemoServerProcess(std::vector<std::string> extraArgs) {
     int out = -1;
     GError* error = nullptr;
     const bool spawned =
-        g_spawn_async_with_pipes(nullptr, argv.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
-                                 nullptr, &pid_, nullptr, &out, nullptr, &error);
+        g_spawn_async_with_pipes(nullptr, argv.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD,
+                                 stopWithParent, nullptr, &pid_, nullptr, &out, nullptr, &error);
     if (!spawned) {
         ADD_FAILURE() << "cannot start the demo server: " << error->message;
         g_error_free(error);
