@@ -13,6 +13,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus dbus-x11 gnome-keyring pulseaudio pulseaudio-utils flite
   pocketsphinx-testdata xdotool imagemagick sox ccache libpam-wrapper
+  clang libclang-rt-14-dev
 )
 
 missing=()
