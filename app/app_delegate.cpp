@@ -3,21 +3,49 @@
 #include <adwaita.h>
 
 #include <algorithm>
+#include <filesystem>
 
+#include "app/brand_resources.hpp"
+#include "app/main_menu.hpp"
+#include "app/standard_commands.hpp"
 #include "core/app_config.hpp"
+#include "platform/gio_reachability_source.hpp"
 #include "platform/json_file_store.hpp"
 
 namespace quendra {
+namespace {
+
+std::filesystem::path downloadsDirectory() {
+    if (const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) return folder;
+    return std::filesystem::path(g_get_home_dir()) / "Downloads";
+}
+
+}  // namespace
 
 AppDelegate::AppDelegate()
     : application_(Gtk::Application::create(std::string(AppConfig::bundleIdentifier()))),
       preferences_(JsonFileStore::standard()),
-      settings_(*preferences_) {}
+      settings_(*preferences_),
+      credentialStore_(AppConfig::keychainService()),
+      networkMonitor_(std::make_unique<GioReachabilitySource>()) {}
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() {
+    activityCheck_.disconnect();
+}
+
+SessionLockCoordinator& AppDelegate::lockCoordinator() {
+    if (!lockCoordinator_)
+        lockCoordinator_ = std::make_unique<SessionLockCoordinator>(settings_, credentialStore_);
+    return *lockCoordinator_;
+}
 
 int AppDelegate::run(int argc, char* argv[]) {
-    application_->signal_startup().connect([] { adw_init(); });
+    application_->signal_startup().connect([] {
+        adw_init();
+        BrandResources::registerBundledFonts();
+        BrandResources::installStyleSheet();
+    });
+    watchWindowActivity();
     // A second launch reaches the running instance as another activation.
     application_->signal_activate().connect([this] {
         if (hasLaunched_) {
@@ -33,27 +61,97 @@ int AppDelegate::run(int argc, char* argv[]) {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
-    auto primary = createBrowserWindow(AppConfig::adviserOrigin(), std::nullopt, true, false, std::nullopt, true);
+    setupMainMenu();
+    setupSessionEvents();
+    setupNetworkMonitor();
+    const LockResponse launchLock = LockLifecycle::appDidLaunch(lockCoordinator());
+    auto primary =
+        createBrowserWindow(AppConfig::adviserOrigin(), nullptr, true, false, std::nullopt, true);
     showInNewGroup(primary);
+    if (!launchLock.applyLock) return;
+    if (onApplyLockState) onApplyLockState(false);
+    // The prompt follows once the locked window is on screen.
+    Glib::signal_timeout().connect_once(
+        [weakSelf = weak_from_this()] {
+            auto self = weakSelf.lock();
+            if (self && self->onPromptUnlock) self->onPromptUnlock();
+        },
+        350);
+}
+
+void AppDelegate::carryOut(const LockResponse& response) {
+    if (response.applyLock && onApplyLockState) onApplyLockState(response.animated);
+    if (response.promptUnlock && onPromptUnlock) onPromptUnlock();
+}
+
+void AppDelegate::setupSessionEvents() {
+    sessionEvents_.onSleepOrLock = [this] { handleSystemSleepOrLock(); };
+    sessionEvents_.onWake = [this] { handleSystemWake(); };
+    sessionEvents_.start();
+}
+
+void AppDelegate::handleSystemSleepOrLock() {
+    carryOut(LockLifecycle::systemWillSleepOrLock(lockCoordinator()));
+}
+
+void AppDelegate::handleSystemWake() {
+    carryOut(LockLifecycle::systemDidWake(lockCoordinator(), isActive_));
+}
+
+// The app is active while one of its windows has the focus. Focus passing from one of its
+// windows to another leaves none active for a moment, so the state is read once focus
+// has settled.
+void AppDelegate::watchWindowActivity() {
+    application_->signal_window_added().connect([this](Gtk::Window* window) {
+        window->property_is_active().signal_changed().connect([this] {
+            activityCheck_.disconnect();
+            activityCheck_ = Glib::signal_timeout().connect(
+                [this] {
+                    updateActivity();
+                    return false;
+                },
+                150);
+        });
+    });
+}
+
+void AppDelegate::updateActivity() {
+    const auto windows = application_->get_windows();
+    const bool active =
+        std::any_of(windows.begin(), windows.end(), [](Gtk::Window* w) { return w->is_active(); });
+    if (active == isActive_) return;
+    isActive_ = active;
+    active ? applicationDidBecomeActive() : applicationDidResignActive();
+}
+
+void AppDelegate::applicationDidBecomeActive() {
+    carryOut(
+        LockLifecycle::appDidBecomeActive(lockCoordinator(), std::chrono::system_clock::now()));
+}
+
+void AppDelegate::applicationDidResignActive() {
+    LockLifecycle::appDidResignActive(lockCoordinator(), std::chrono::system_clock::now());
 }
 
 void AppDelegate::applicationShouldHandleReopen() {
-    const bool anyVisible = std::any_of(windowControllers_.begin(), windowControllers_.end(), [](const auto& c) {
-        return c->window() && c->window()->is_visible();
-    });
-    if (anyVisible) return;
-    if (windowControllers_.empty()) {
-        showInNewGroup(createBrowserWindow(AppConfig::adviserOrigin(), std::nullopt, true, false, std::nullopt, false));
-    } else {
+    const bool anyVisible =
+        std::any_of(windowControllers_.begin(), windowControllers_.end(),
+                    [](const auto& c) { return c->window() && c->window()->is_visible(); });
+    if (!anyVisible && windowControllers_.empty()) {
+        showInNewGroup(createBrowserWindow(AppConfig::adviserOrigin(), nullptr, true, false,
+                                           std::nullopt, false));
+    } else if (!anyVisible) {
         windowControllers_.front()->present();
     }
+    carryOut(LockLifecycle::appReopened(lockCoordinator(), std::chrono::system_clock::now()));
 }
 
 std::shared_ptr<BrowserWindowController> AppDelegate::createBrowserWindow(
-    const std::optional<Url>& url, const std::optional<WebViewConfiguration>& configuration, bool isPrimary,
+    const std::optional<Url>& url, std::shared_ptr<WebEngineView> webView, bool isPrimary,
     bool isPopup, const std::optional<PopupSize>& popupSize, bool showSplash) {
-    BrowserWindowController::Options options{url, configuration.value_or(WebViewConfiguration::makeDefault()),
-                                             isPrimary, isPopup, popupSize, showSplash};
+    if (!webView) webView = std::make_shared<WebEngineView>(WebViewConfiguration::makeDefault());
+    BrowserWindowController::Options options{url,     std::move(webView), isPrimary,
+                                             isPopup, popupSize,          showSplash};
     auto controller = std::make_shared<BrowserWindowController>(std::move(options), settings_);
     controller->setDelegate(weak_from_this());
     windowControllers_.push_back(controller);
@@ -84,20 +182,23 @@ void AppDelegate::forgetEmptyGroups() {
     // Destroyed from idle: the group's own signal handler is still on the stack.
     Glib::signal_idle().connect_once([weakSelf = weak_from_this()] {
         if (auto self = weakSelf.lock()) {
-            std::erase_if(self->tabGroups_, [](const auto& group) { return group->pageCount() == 0; });
+            std::erase_if(self->tabGroups_,
+                          [](const auto& group) { return group->pageCount() == 0; });
         }
     });
 }
 
 void AppDelegate::browserWindowDidClose(BrowserWindowController& window) {
-    std::erase_if(windowControllers_, [&](const auto& controller) { return controller.get() == &window; });
+    std::erase_if(windowControllers_,
+                  [&](const auto& controller) { return controller.get() == &window; });
 }
 
 std::shared_ptr<BrowserWindowController> AppDelegate::browserWindowOpenNewTab(
     BrowserWindowController& source, const std::optional<Url>& url,
-    const std::optional<WebViewConfiguration>& configuration) {
-    auto controller = configuration ? createBrowserWindow(std::nullopt, configuration, false, false, std::nullopt, false)
-                                    : createBrowserWindow(url, std::nullopt, false, false, std::nullopt, false);
+    std::shared_ptr<WebEngineView> webView) {
+    const auto load = webView ? std::nullopt : url;
+    auto controller =
+        createBrowserWindow(load, std::move(webView), false, false, std::nullopt, false);
     if (TabGroupWindow* group = source.tabGroup()) {
         controller->attachToGroup(*group, &source, true);
         group->present();
@@ -107,10 +208,233 @@ std::shared_ptr<BrowserWindowController> AppDelegate::browserWindowOpenNewTab(
     return controller;
 }
 
-std::shared_ptr<BrowserWindowController> AppDelegate::browserWindowOpenPopup(BrowserWindowController&,
-                                                                            const WebViewConfiguration& configuration,
-                                                                            PopupSize size) {
-    return createBrowserWindow(std::nullopt, configuration, false, true, size, false);
+std::shared_ptr<BrowserWindowController> AppDelegate::browserWindowOpenPopup(
+    BrowserWindowController&, std::shared_ptr<WebEngineView> webView, PopupSize size) {
+    auto controller =
+        createBrowserWindow(std::nullopt, std::move(webView), false, true, size, false);
+    controller->presentPopup(*application_);
+    return controller;
+}
+
+// Windows show the offline screen themselves when a load fails; the network coming back
+// retries exactly those.
+void AppDelegate::setupNetworkMonitor() {
+    networkMonitor_.onStatusChange = [weakSelf = weak_from_this()](bool online) {
+        auto self = weakSelf.lock();
+        if (!self || !online) return;
+        for (const auto& window : self->windowControllers_) {
+            if (window->isShowingOfflineView()) window->retryLoad();
+        }
+    };
+    networkMonitor_.start();
+}
+
+void AppDelegate::setupMainMenu() {
+    addCommand("about", [this] { showAbout(); });
+    addCommand("hide", [this] { hideApplication(); });
+    addCommand("quit", [this] { application_->quit(); });
+    addCommand("new-tab", [this] { newTab(); });
+    addCommand("new-window", [this] { newWindow(); });
+    addCommand("close-tab", [this] { closeKeyWindow(); });
+    addCommand("print", [this] { printPage(); });
+    addCommand("open-downloads-folder", [this] { openDownloadsFolder(); });
+    const std::pair<const char*, EditingCommand> editing[] = {
+        {"undo", EditingCommand::undo},
+        {"redo", EditingCommand::redo},
+        {"cut", EditingCommand::cut},
+        {"copy", EditingCommand::copy},
+        {"paste", EditingCommand::paste},
+        {"paste-as-plain-text", EditingCommand::pasteAsPlainText},
+        {"select-all", EditingCommand::selectAll}};
+    for (const auto& [name, command] : editing) {
+        addCommand(name, [this, command = command] { editInFocusedWindow(command); });
+    }
+    addCommand("find", [this] { findOnPage(); });
+    addCommand("reload", [this] { reloadPage(); });
+    addCommand("hard-reload", [this] { hardReloadPage(); });
+    addCommand("go-back", [this] { goBack(); });
+    addCommand("go-forward", [this] { goForward(); });
+    addCommand("actual-size", [this] { resetZoom(); });
+    addCommand("zoom-in", [this] { zoomIn(); });
+    addCommand("zoom-out", [this] { zoomOut(); });
+    addCommand("toggle-toolbar", [this] { toggleToolbar(); });
+    addCommand("toggle-full-screen",
+               [this] { withFocusedWindow(StandardCommands::toggleFullScreen); });
+    addCommand("minimize",
+               [this] { withFocusedWindow([](Gtk::Window& window) { window.minimize(); }); });
+    addCommand("zoom-window", [this] { withFocusedWindow(StandardCommands::toggleMaximized); });
+    addCommand("show-previous-tab", [this] {
+        withActiveWindow([](BrowserWindowController& window) {
+            if (window.tabGroup()) window.tabGroup()->selectPreviousPage();
+        });
+    });
+    addCommand("show-next-tab", [this] {
+        withActiveWindow([](BrowserWindowController& window) {
+            if (window.tabGroup()) window.tabGroup()->selectNextPage();
+        });
+    });
+    addCommand("merge-all-windows", [this] { mergeAllWindows(); });
+    addCommand("bring-all-to-front", [this] { bringAllToFront(); });
+    addCommand("copy-link", [this] { copyCurrentLink(); });
+    addCommand("open-in-browser", [this] { openInBrowser(); });
+    addCommand("clear-website-cache", [this] { clearWebsiteCache(); });
+    MainMenu::install(*application_);
+}
+
+void AppDelegate::addCommand(const char* name, std::function<void()> command) {
+    application_->add_action(name, std::move(command));
+}
+
+void AppDelegate::withActiveWindow(const std::function<void(BrowserWindowController&)>& command) {
+    if (auto window = activeBrowserWindow()) command(*window);
+}
+
+void AppDelegate::withFocusedWindow(const std::function<void(Gtk::Window&)>& command) {
+    if (Gtk::Window* window = application_->get_active_window()) command(*window);
+}
+
+void AppDelegate::showAbout() {
+    const std::string appName(AppConfig::appName);
+    if (!aboutDialog_) {
+        aboutDialog_ = std::make_unique<Gtk::AboutDialog>();
+        aboutDialog_->set_program_name(appName);
+        aboutDialog_->set_version(AppConfig::version() + " (" + AppConfig::buildNumber() + ")");
+        aboutDialog_->set_comments("Native Linux app for " + appName + " Advisers.\nConnected to " +
+                                   std::string(AppConfig::adviserHost()));
+        aboutDialog_->set_logo(BrandResources::logoImage(BrandResources::isDarkAppearance()));
+        aboutDialog_->set_hide_on_close(true);
+    }
+    if (Gtk::Window* parent = application_->get_active_window();
+        parent && parent != aboutDialog_.get()) {
+        aboutDialog_->set_transient_for(*parent);
+    }
+    aboutDialog_->present();
+}
+
+void AppDelegate::newTab() {
+    auto active = activeBrowserWindow();
+    if (!active) {
+        newWindow();
+        return;
+    }
+    browserWindowOpenNewTab(*active, active->currentURL().value_or(AppConfig::adviserOrigin()),
+                            nullptr);
+}
+
+void AppDelegate::newWindow() {
+    auto active = activeBrowserWindow();
+    const Url url = active ? active->currentURL().value_or(AppConfig::adviserOrigin())
+                           : AppConfig::adviserOrigin();
+    showInNewGroup(createBrowserWindow(url, nullptr, windowControllers_.empty(), false,
+                                       std::nullopt, false));
+}
+
+void AppDelegate::reloadPage() {
+    withActiveWindow([](BrowserWindowController& window) { window.reloadPage(false); });
+}
+
+void AppDelegate::hardReloadPage() {
+    withActiveWindow([](BrowserWindowController& window) { window.reloadPage(true); });
+}
+
+void AppDelegate::goBack() {
+    withActiveWindow([](BrowserWindowController& window) { window.goBack(); });
+}
+
+void AppDelegate::goForward() {
+    withActiveWindow([](BrowserWindowController& window) { window.goForward(); });
+}
+
+void AppDelegate::zoomIn() {
+    withActiveWindow([](BrowserWindowController& window) { window.zoomIn(); });
+}
+
+void AppDelegate::zoomOut() {
+    withActiveWindow([](BrowserWindowController& window) { window.zoomOut(); });
+}
+
+void AppDelegate::resetZoom() {
+    withActiveWindow([](BrowserWindowController& window) { window.resetZoom(); });
+}
+
+void AppDelegate::toggleToolbar() {
+    const bool shown = !settings_.showToolbar();
+    settings_.setShowToolbar(shown);
+    for (const auto& window : windowControllers_) window->setToolbarVisible(shown);
+}
+
+void AppDelegate::findOnPage() {
+    withActiveWindow([](BrowserWindowController& window) { window.showFindBar(); });
+}
+
+void AppDelegate::printPage() {
+    withActiveWindow([](BrowserWindowController& window) { window.printCurrentPage(); });
+}
+
+void AppDelegate::copyCurrentLink() {
+    withActiveWindow([](BrowserWindowController& window) { window.copyCurrentURL(); });
+}
+
+void AppDelegate::openInBrowser() {
+    withActiveWindow([](BrowserWindowController& window) { window.openCurrentURLInBrowser(); });
+}
+
+void AppDelegate::openDownloadsFolder() {
+    const auto folder = downloadsDirectory();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    try {
+        Gio::AppInfo::launch_default_for_uri(
+            Gio::File::create_for_path(folder.string())->get_uri());
+    } catch (const Glib::Error&) {
+        // No file manager to show it in.
+    }
+}
+
+void AppDelegate::clearWebsiteCache() {
+    WebEngineView::clearWebsiteCaches(
+        WebViewConfiguration::makeDefault(), [weakSelf = weak_from_this()] {
+            if (auto self = weakSelf.lock()) {
+                self->withActiveWindow(
+                    [](BrowserWindowController& window) { window.reloadPage(true); });
+            }
+        });
+}
+
+void AppDelegate::editInFocusedWindow(EditingCommand command) {
+    Gtk::Window* window = application_->get_active_window();
+    if (!window) return;
+    auto active = activeBrowserWindow();
+    WebEngineView* page = active && active->window() == window ? &active->webView() : nullptr;
+    StandardCommands::edit(*window, page, command);
+}
+
+void AppDelegate::closeKeyWindow() {
+    auto active = activeBrowserWindow();
+    if (active && active->isKey()) {
+        active->close();
+    } else if (Gtk::Window* window = application_->get_active_window()) {
+        window->close();
+    }
+}
+
+void AppDelegate::hideApplication() {
+    for (Gtk::Window* window : application_->get_windows()) window->minimize();
+}
+
+// Every tab joins the active window's group, in the order the windows were opened.
+void AppDelegate::mergeAllWindows() {
+    auto active = activeBrowserWindow();
+    TabGroupWindow* target = active ? active->tabGroup() : nullptr;
+    if (!target) return;
+    for (const auto& window : windowControllers_) window->moveToGroup(*target);
+    forgetEmptyGroups();
+}
+
+void AppDelegate::bringAllToFront() {
+    for (Gtk::Window* window : application_->get_windows()) {
+        if (window->get_visible()) window->present();
+    }
 }
 
 }  // namespace quendra

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include "app/accessible_label.hpp"
+#include "app/icon_names.hpp"
+#include "app/splash_overlay_view.hpp"
 #include "app/tab_group_window.hpp"
 #include "core/app_config.hpp"
+#include "core/page_zoom.hpp"
 
 namespace quendra {
 namespace {
@@ -17,6 +21,11 @@ Glib::ustring trimmed(std::string value) {
     return value;
 }
 
+void setToolbarIcon(Gtk::Button& button, const char* symbolName, const char* description) {
+    button.set_icon_name(IconNames::themeIconName(symbolName).value_or(""));
+    setAccessibleLabel(button, description);
+}
+
 }  // namespace
 
 BrowserWindowController::BrowserWindowController(Options options, AppSettings& settings)
@@ -24,28 +33,39 @@ BrowserWindowController::BrowserWindowController(Options options, AppSettings& s
       isPopupWindow_(options.isPopupWindow),
       popupSize_(options.popupSize),
       settings_(settings),
-      webView_(std::make_shared<WebEngineView>(options.configuration)) {
+      webView_(std::move(options.webView)),
+      webViewDelegate_(*webView_, settings, options.isPrimaryWindow, [this] { return window(); }) {
     // The page paints its own background; the window shows through while it loads.
     webView_->setDrawsBackground(false);
 
     setupToolbar();
-    setupLayout();
+    setupLayout(options.showSplash);
     setupObservers();
+    setupWebViewDelegate();
+    setupDownloadCallbacks();
     if (options.url) load(*options.url);
 }
 
-BrowserWindowController::~BrowserWindowController() = default;
+BrowserWindowController::~BrowserWindowController() {
+    splashSafetyTimer_.disconnect();
+}
 
 void BrowserWindowController::setupToolbar() {
     if (isPopupWindow_) return;
     toolbar_.add_css_class("toolbar");
-    backButton_.set_icon_name("go-previous-symbolic");
+    toolbar_.set_name("QuendraMainToolbar");
+    setToolbarIcon(backButton_, "chevron.left", "Back");
     backButton_.set_tooltip_text("Navigate Back or Forward");
     backButton_.signal_clicked().connect([this] { goBack(); });
-    forwardButton_.set_icon_name("go-next-symbolic");
+    setToolbarIcon(forwardButton_, "chevron.right", "Forward");
     forwardButton_.set_tooltip_text("Navigate Back or Forward");
     forwardButton_.signal_clicked().connect([this] { goForward(); });
-    reloadButton_.set_icon_name("view-refresh-symbolic");
+    navSegment_.add_css_class("linked");
+    navSegment_.set_name("qd.toolbar.nav");
+    navSegment_.append(backButton_);
+    navSegment_.append(forwardButton_);
+    reloadButton_.set_name("qd.toolbar.reload");
+    setToolbarIcon(reloadButton_, "arrow.clockwise", "Reload");
     reloadButton_.set_tooltip_text("Reload Page (Ctrl+R)");
     reloadButton_.signal_clicked().connect([this] {
         if (webView_->isLoading()) {
@@ -54,23 +74,50 @@ void BrowserWindowController::setupToolbar() {
             reloadPage(false);
         }
     });
-    toolbar_.append(backButton_);
-    toolbar_.append(forwardButton_);
+    toolbar_.append(navSegment_);
     toolbar_.append(reloadButton_);
     toolbar_.set_visible(settings_.showToolbar());
     root_.append(toolbar_);
 }
 
-void BrowserWindowController::setupLayout() {
+// The overlays stack in the order they are added, lowest first: progress bar, find
+// bar, offline screen, splash. Later layers (download toast, lock, mandatory update)
+// go in at their place in that order.
+void BrowserWindowController::setupLayout(bool showSplash) {
     webView_->widget().set_hexpand(true);
     webView_->widget().set_vexpand(true);
     overlay_.set_child(webView_->widget());
-    progressBar_.add_css_class("osd");
+    progressBar_.add_css_class("qd-load-progress");
     progressBar_.set_valign(Gtk::Align::START);
     progressBar_.set_halign(Gtk::Align::FILL);
     progressBar_.set_can_target(false);
     progressBar_.set_opacity(0);
     overlay_.add_overlay(progressBar_);
+
+    findBar_.set_margin_top(12);
+    findBar_.set_margin_end(16);
+    findBar_.set_visible(false);
+    findBar_.onSearch = [this](const std::string& query, bool backwards) {
+        performFind(query, backwards);
+    };
+    findBar_.onClose = [this] { clearPageSelection(); };
+    overlay_.add_overlay(findBar_);
+
+    offlineView_.set_visible(false);
+    offlineView_.onRetry = [this] { retryLoad(); };
+    overlay_.add_overlay(offlineView_);
+
+    if (showSplash) {
+        splashView_ = Gtk::make_managed<SplashOverlayView>();
+        overlay_.add_overlay(*splashView_);
+        splashSafetyTimer_ = Glib::signal_timeout().connect_seconds(
+            [this] {
+                dismissSplashIfNeeded();
+                return false;
+            },
+            6);
+    }
+    overlay_.add_overlay(downloadToast_.widget());
     overlay_.set_vexpand(true);
     root_.append(overlay_);
 }
@@ -81,13 +128,56 @@ void BrowserWindowController::setupObservers() {
     webView_->onIsLoadingChanged = [this] { updateLoadingState(); };
     webView_->onProgressChanged = [this](double progress) { updateProgress(progress); };
     webView_->onBackForwardChanged = [this] { updateNavigationButtons(); };
+    // A crashed page would leave the window blank; the offline screen offers the reload.
+    webView_->onWebProcessTerminated = [this] {
+        dismissSplashIfNeeded();
+        showOfflineView();
+    };
     updateNavigationButtons();
+}
+
+void BrowserWindowController::setupWebViewDelegate() {
+    // Without the application controller (it is shutting down) no window opens.
+    webViewDelegate_.onOpenNewTab = [this](const Url& url, std::shared_ptr<WebEngineView> view) {
+        auto delegate = delegate_.lock();
+        return delegate && delegate->browserWindowOpenNewTab(*this, url, std::move(view));
+    };
+    webViewDelegate_.onOpenPopup = [this](std::shared_ptr<WebEngineView> view, PopupSize size) {
+        auto delegate = delegate_.lock();
+        return delegate && delegate->browserWindowOpenPopup(*this, std::move(view), size);
+    };
+    webViewDelegate_.onCloseRequested = [this] { close(); };
+    webViewDelegate_.onCommitted = [this] { lastPageURL_ = currentURL(); };
+    webViewDelegate_.onOfflineScreenChanged = [this](bool visible) {
+        visible ? showOfflineView() : hideOfflineView();
+    };
+    webViewDelegate_.onDismissSplash = [this] { dismissSplashIfNeeded(); };
+}
+
+void BrowserWindowController::setupDownloadCallbacks() {
+    webViewDelegate_.onDownloadStarted =
+        [this](const std::shared_ptr<WebEngineDownload>& download) {
+            downloadManager_->track(download);
+        };
+    downloadManager_->onDownloadFinished = [this](const std::filesystem::path& file) {
+        downloadToast_.show(file);
+    };
+    downloadManager_->onDownloadFailed = [this](const std::string& message) {
+        downloadToast_.present(DownloadNotice::failed(message));
+    };
 }
 
 void BrowserWindowController::attachToGroup(TabGroupWindow& group, BrowserWindowController* after,
                                             bool select) {
     group_ = &group;
     group.addPage(root_, after ? &after->root_ : nullptr, select);
+    updateTitle();
+}
+
+void BrowserWindowController::moveToGroup(TabGroupWindow& group) {
+    if (!group_ || group_ == &group) return;
+    group_->transferPage(root_, group);
+    group_ = &group;
     updateTitle();
 }
 
@@ -119,6 +209,8 @@ void BrowserWindowController::present() {
 }
 
 void BrowserWindowController::close() {
+    // Its platform window is already gone.
+    if (closed_) return;
     if (group_) {
         group_->closePage(root_);
     } else if (popupWindow_) {
@@ -149,6 +241,7 @@ std::optional<Url> BrowserWindowController::currentURL() const {
 }
 
 void BrowserWindowController::load(const Url& url) {
+    hideOfflineView();
     webView_->load(url);
 }
 
@@ -158,6 +251,7 @@ void BrowserWindowController::navigateToAppPath(const std::string& path) {
 }
 
 void BrowserWindowController::reloadPage(bool bypassCache) {
+    hideOfflineView();
     if (bypassCache) {
         webView_->reloadFromOrigin();
     } else if (!currentURL()) {
@@ -168,7 +262,7 @@ void BrowserWindowController::reloadPage(bool bypassCache) {
 }
 
 void BrowserWindowController::retryLoad() {
-    const auto url = currentURL();
+    const auto url = currentURL() ? currentURL() : lastPageURL_;
     load(url && url->scheme().starts_with("http") ? *url : AppConfig::adviserOrigin());
 }
 
@@ -190,7 +284,11 @@ void BrowserWindowController::updateNavigationButtons() {
 
 void BrowserWindowController::updateLoadingState() {
     const bool loading = webView_->isLoading();
-    reloadButton_.set_icon_name(loading ? "process-stop-symbolic" : "view-refresh-symbolic");
+    if (loading) {
+        setToolbarIcon(reloadButton_, "xmark", "Stop");
+    } else {
+        setToolbarIcon(reloadButton_, "arrow.clockwise", "Reload");
+    }
     if (!loading) progressBar_.set_opacity(0);
     updateNavigationButtons();
 }
@@ -206,10 +304,72 @@ void BrowserWindowController::updateProgress(double progress) {
 }
 
 void BrowserWindowController::updateTitle() {
+    if (closed_) return;
     Glib::ustring title = trimmed(webView_->title());
     if (title.empty()) title = appName;
     if (group_) group_->setPageTitle(root_, title);
     if (popupWindow_) popupWindow_->set_title(title);
+}
+
+void BrowserWindowController::showFindBar() {
+    findBar_.present();
+}
+
+void BrowserWindowController::performFind(const std::string& query, bool backwards) {
+    const std::string text = trimmed(query);
+    if (text.empty()) {
+        clearPageSelection();
+    } else {
+        webView_->find(text, backwards);
+    }
+}
+
+void BrowserWindowController::clearPageSelection() {
+    webView_->finishFind();
+    webView_->evaluateJavaScript("window.getSelection && window.getSelection().removeAllRanges();",
+                                 nullptr);
+}
+
+void BrowserWindowController::printCurrentPage() {
+    webView_->print(window());
+}
+
+void BrowserWindowController::copyCurrentURL() {
+    const auto url = currentURL();
+    if (!url) return;
+    root_.get_clipboard()->set_text(url->text());
+}
+
+void BrowserWindowController::openCurrentURLInBrowser() {
+    const Url url = currentURL().value_or(AppConfig::adviserOrigin());
+    try {
+        Gio::AppInfo::launch_default_for_uri(url.text());
+    } catch (const Glib::Error&) {
+        // No handler for web addresses: there is nothing to open it with.
+    }
+}
+
+void BrowserWindowController::zoomIn() {
+    webView_->setZoomLevel(PageZoom::zoomedIn(zoomLevel()));
+}
+void BrowserWindowController::zoomOut() {
+    webView_->setZoomLevel(PageZoom::zoomedOut(zoomLevel()));
+}
+void BrowserWindowController::resetZoom() {
+    webView_->setZoomLevel(PageZoom::actualSize);
+}
+
+void BrowserWindowController::showOfflineView() {
+    offlineView_.set_visible(true);
+}
+void BrowserWindowController::hideOfflineView() {
+    offlineView_.set_visible(false);
+}
+
+void BrowserWindowController::dismissSplashIfNeeded() {
+    if (!splashView_) return;
+    splashSafetyTimer_.disconnect();
+    std::exchange(splashView_, nullptr)->fadeOutAndRemove();
 }
 
 }  // namespace quendra

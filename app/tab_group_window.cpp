@@ -11,6 +11,7 @@ TabGroupWindow::TabGroupWindow(const Glib::RefPtr<Gtk::Application>& application
     set_title(Glib::ustring(AppConfig::appName.data(), AppConfig::appName.size()));
     set_default_size(1440, 900);
     set_size_request(980, 640);
+    set_show_menubar(true);
 
     adw_tab_bar_set_view(tabBar_, tabView_);
     adw_tab_bar_set_autohide(tabBar_, TRUE);
@@ -70,6 +71,16 @@ void TabGroupWindow::closePage(Gtk::Widget& content) {
 bool TabGroupWindow::isSelected(Gtk::Widget& content) const {
     AdwTabPage* selected = adw_tab_view_get_selected_page(tabView_);
     return selected && adw_tab_page_get_child(selected) == content.gobj();
+}
+
+void TabGroupWindow::selectPreviousPage() { adw_tab_view_select_previous_page(tabView_); }
+void TabGroupWindow::selectNextPage() { adw_tab_view_select_next_page(tabView_); }
+
+void TabGroupWindow::transferPage(Gtk::Widget& content, TabGroupWindow& destination) {
+    AdwTabPage* page = adw_tab_view_get_page(tabView_, content.gobj());
+    if (!page || &destination == this) return;
+    adw_tab_view_transfer_page(tabView_, page, destination.tabView_, destination.pageCount());
+    if (pageCount() == 0) hide();
 }
 
 int TabGroupWindow::pageCount() const { return adw_tab_view_get_n_pages(tabView_); }

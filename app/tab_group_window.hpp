@@ -21,6 +21,10 @@ public:
     // Closes the tab as its close button would.
     void closePage(Gtk::Widget& content);
     bool isSelected(Gtk::Widget& content) const;
+    void selectPreviousPage();
+    void selectNextPage();
+    // Moves the tab to the end of `destination`; this window hides itself once empty.
+    void transferPage(Gtk::Widget& content, TabGroupWindow& destination);
     int pageCount() const;
 
     // The tab's content after it left the group; the window hides itself once empty.

@@ -26,6 +26,18 @@ WebEngineView* engineViewOf(WebKitWebView* view) {
                 : nullptr;
 }
 
+// The engine reports a size for every new window: 100 x 100 for a blank-target link, and
+// the opener's window size for a dimension a script left out. Only other values tell that
+// the page asked for a size (requests below 100 are raised to 100 and read as none).
+WindowFeatures requestedFeatures(const GdkRectangle& geometry, std::pair<int, int> openerSize) {
+    const auto requested = [](int value, int openerValue) -> std::optional<double> {
+        if (value <= 100 || value == openerValue) return std::nullopt;
+        return value;
+    };
+    return WindowFeatures{requested(geometry.width, openerSize.first),
+                          requested(geometry.height, openerSize.second)};
+}
+
 LoadError loadErrorFrom(const GError* error) {
     LoadError result;
     result.message = error->message ? error->message : "";
@@ -283,6 +295,12 @@ void WebEngineView::find(const std::string& query, bool backwards) {
         webkit_find_controller_search_finish(finder);
         return;
     }
+    const char* current = webkit_find_controller_get_search_text(finder);
+    if (current && query == current) {
+        backwards ? webkit_find_controller_search_previous(finder)
+                  : webkit_find_controller_search_next(finder);
+        return;
+    }
     guint32 options = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
     if (backwards) options |= WEBKIT_FIND_OPTIONS_BACKWARDS;
     webkit_find_controller_search(finder, query.c_str(), options, G_MAXUINT);
@@ -300,18 +318,47 @@ void WebEngineView::print(Gtk::Window* parent) {
         setMargin(setup, 36, GTK_UNIT_POINTS);
     }
     webkit_print_operation_set_page_setup(operation, setup);
-    webkit_print_operation_run_dialog(operation, parent ? parent->gobj() : nullptr);
+    static GtkPrintSettings* lastSettings = gtk_print_settings_new();
+    webkit_print_operation_set_print_settings(operation, lastSettings);
+    if (webkit_print_operation_run_dialog(operation, parent ? parent->gobj() : nullptr) ==
+        WEBKIT_PRINT_OPERATION_RESPONSE_PRINT) {
+        g_object_unref(lastSettings);
+        lastSettings = gtk_print_settings_copy(webkit_print_operation_get_print_settings(operation));
+    }
     g_object_unref(setup);
     g_object_unref(operation);
 }
 
+void WebEngineView::executeEditingCommand(EditingCommand command) {
+    static constexpr const char* names[] = {
+        WEBKIT_EDITING_COMMAND_UNDO,  WEBKIT_EDITING_COMMAND_REDO,
+        WEBKIT_EDITING_COMMAND_CUT,   WEBKIT_EDITING_COMMAND_COPY,
+        WEBKIT_EDITING_COMMAND_PASTE, WEBKIT_EDITING_COMMAND_PASTE_AS_PLAIN_TEXT,
+        WEBKIT_EDITING_COMMAND_SELECT_ALL};
+    webkit_web_view_execute_editing_command(webView_, names[static_cast<int>(command)]);
+}
+
 void WebEngineView::clearWebsiteData(const WebViewConfiguration& configuration, GTimeSpan timespan,
                                      std::function<void()> completion) {
+    clearData(configuration, WEBKIT_WEBSITE_DATA_ALL, timespan, std::move(completion));
+}
+
+void WebEngineView::clearWebsiteCaches(const WebViewConfiguration& configuration,
+                                       std::function<void()> completion) {
+    const auto caches = static_cast<WebKitWebsiteDataTypes>(
+        WEBKIT_WEBSITE_DATA_MEMORY_CACHE | WEBKIT_WEBSITE_DATA_DISK_CACHE |
+        WEBKIT_WEBSITE_DATA_DOM_CACHE | WEBKIT_WEBSITE_DATA_OFFLINE_APPLICATION_CACHE);
+    clearData(configuration, caches, 0, std::move(completion));
+}
+
+void WebEngineView::clearData(const WebViewConfiguration& configuration,
+                              WebKitWebsiteDataTypes types, GTimeSpan timespan,
+                              std::function<void()> completion) {
     WebKitWebsiteDataManager* manager =
         webkit_network_session_get_website_data_manager(configuration.networkSession());
     auto* pending = new std::function<void()>(std::move(completion));
     webkit_website_data_manager_clear(
-        manager, WEBKIT_WEBSITE_DATA_ALL, timespan, nullptr,
+        manager, types, timespan, nullptr,
         +[](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<std::function<void()>> done(static_cast<std::function<void()>*>(data));
             webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result,
@@ -360,8 +407,11 @@ PolicyAnswer WebEngineView::decideAction(WebKitNavigationPolicyDecision* decisio
     info.url = parsedUrl(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
     info.hasTargetFrame = !isNewWindow;
     info.isTargetFrameMain = !isNewWindow;
-    info.isLinkActivated =
-        webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+    // A server redirect keeps the type of the click that started it, but it is the
+    // server's navigation, not the user's.
+    info.isLinkActivated = webkit_navigation_action_get_navigation_type(action) ==
+                               WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+                           !webkit_navigation_action_is_redirect(action);
     return onActionPolicy(info);
 }
 
@@ -373,6 +423,11 @@ PolicyAnswer WebEngineView::decideResponse(WebKitResponsePolicyDecision* decisio
     if (SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response)) {
         info.contentDisposition =
             optionalText(soup_message_headers_get_one(headers, "Content-Disposition"));
+        // The type as the server sent it: the engine drops parameters such as a charset,
+        // which tell a table meant for reading apart from a file meant for saving.
+        if (auto sent = optionalText(soup_message_headers_get_one(headers, "Content-Type"))) {
+            info.mimeType = sent;
+        }
     }
     info.canShowMimeType = webkit_response_policy_decision_is_mime_type_supported(decision);
     info.isMainFrame = webkit_response_policy_decision_is_main_frame_main_resource(decision);
@@ -414,7 +469,13 @@ GtkWidget* WebEngineView::handleCreate(WebKitWebView*, WebKitNavigationAction* a
     const auto url =
         parsedUrl(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
     WebEngineView* created = view->onCreateWebView(url, view->relatedConfiguration());
-    return created ? GTK_WIDGET(created->webView_) : nullptr;
+    if (!created) return nullptr;
+    // What the engine reports for a size the page did not give.
+    if (GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(view->webView_))) {
+        created->openerWindowSize_ = {gtk_widget_get_width(GTK_WIDGET(root)),
+                                      gtk_widget_get_height(GTK_WIDGET(root))};
+    }
+    return GTK_WIDGET(created->webView_);
 }
 
 void WebEngineView::handleReadyToShow(WebKitWebView* webView, gpointer self) {
@@ -423,10 +484,7 @@ void WebEngineView::handleReadyToShow(WebKitWebView* webView, gpointer self) {
     GdkRectangle geometry{0, 0, 0, 0};
     webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(webView),
                                           &geometry);
-    WindowFeatures features;
-    if (geometry.width > 0) features.width = geometry.width;
-    if (geometry.height > 0) features.height = geometry.height;
-    view->onReadyToShow(features);
+    view->onReadyToShow(requestedFeatures(geometry, view->openerWindowSize_));
 }
 
 void WebEngineView::handleClose(WebKitWebView*, gpointer self) {

@@ -30,6 +30,7 @@ struct NavigationActionInfo {
 };
 
 struct NavigationResponseInfo {
+    // The Content-Type as sent, parameters included; the engine's type otherwise.
     std::optional<std::string> mimeType;
     std::optional<std::string> contentDisposition;
     bool canShowMimeType = true;
@@ -97,6 +98,8 @@ struct ScriptResult {
 
 enum class UserScriptInjectionTime { documentStart, documentEnd };
 
+enum class EditingCommand { undo, redo, cut, copy, paste, pasteAsPlainText, selectAll };
+
 // The one place the application meets the browser engine: a web view with its
 // configuration, its policy and UI callbacks, downloads, scripts, find and print.
 // Every callback runs on the main thread; every engine request handed to a callback is
@@ -145,16 +148,25 @@ class WebEngineView {
     void evaluateJavaScript(const std::string& script,
                             std::function<void(ScriptResult)> completion);
 
-    // Find: case-insensitive, wrapping. An empty query ends the search.
+    // Find: case-insensitive, wrapping. Asking again for the same text steps to the next
+    // or previous match. An empty query ends the search.
     void find(const std::string& query, bool backwards);
     void finishFind();
-    // Fit to page width, centred, 36-point margins, with the print dialog.
+    // Fit to page width, centred, 36-point margins, with the print dialog; the choices
+    // made there are kept for the next print of the run.
     void print(Gtk::Window* parent);
+
+    // Editing in the page, as the Edit menu asks for it.
+    void executeEditingCommand(EditingCommand command);
 
     // Every kind of website data the persistent store holds, modified in the last
     // `timespan` (zero: all of it).
     static void clearWebsiteData(const WebViewConfiguration& configuration, GTimeSpan timespan,
                                  std::function<void()> completion);
+    // The memory, disk, fetch and offline-application caches only: cookies and storage
+    // stay, so the Adviser stays signed in.
+    static void clearWebsiteCaches(const WebViewConfiguration& configuration,
+                                   std::function<void()> completion);
 
     // Policy and UI delegate.
     std::function<PolicyAnswer(const NavigationActionInfo&)> onActionPolicy;
@@ -198,6 +210,8 @@ class WebEngineView {
     static void handleDownloadStarted(WebKitNetworkSession*, WebKitDownload*, gpointer);
     static void handleScriptMessage(WebKitUserContentManager*, JSCValue*, gpointer);
 
+    static void clearData(const WebViewConfiguration& configuration, WebKitWebsiteDataTypes types,
+                          GTimeSpan timespan, std::function<void()> completion);
     void connectSignals();
     template <std::function<void()> WebEngineView::*callback>
     void connectNotify(const char* signal);
@@ -207,6 +221,8 @@ class WebEngineView {
     WebKitWebView* webView_;
     Gtk::Widget* widget_;
     bool currentLoadFailed_ = false;
+    // Of the window that opened this view, when a page opened it.
+    std::pair<int, int> openerWindowSize_{0, 0};
     struct MessageHandler {
         std::string name;
         std::string world;

@@ -93,6 +93,16 @@ NavigationDecision NavigationPolicy::decideMainFrameNavigation(const std::option
     return NavigationDecision::allowInCurrentWebView();
 }
 
+NavigationDecision NavigationPolicy::decideNewWindowAction(const std::optional<Url>& url) {
+    if (!url) return NavigationDecision::allowInCurrentWebView();
+    if (lowered(url->path()).starts_with(interceptorPathPrefix))
+        return NavigationDecision::cancel();
+    if (contains(externalSchemes, lowered(url->scheme()))) {
+        return NavigationDecision::openInExternalBrowser(*url);
+    }
+    return NavigationDecision::allowInCurrentWebView();
+}
+
 NavigationDecision NavigationPolicy::decideNewWindow(const std::optional<Url>& url,
                                                      std::optional<double> requestedWidth,
                                                      std::optional<double> requestedHeight,

@@ -41,6 +41,10 @@ struct NavigationPolicy {
                                                         bool isTargetFrameMain,
                                                         bool isUserInitiatedLink,
                                                         bool shouldPerformDownload);
+    // Whether a request for a new window may go on to ask for one: other applications'
+    // schemes are handed over and the interceptor path is dropped here, before any window
+    // exists. Gives allowInCurrentWebView, openInExternalBrowser or cancel.
+    static NavigationDecision decideNewWindowAction(const std::optional<Url>& url);
     // For a blank-target link or a script opening a window. preferTabs is the
     // openLinksInTabs setting.
     static NavigationDecision decideNewWindow(const std::optional<Url>& url,

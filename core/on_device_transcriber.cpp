@@ -15,10 +15,6 @@ OnDeviceTranscriber::OnDeviceTranscriber(SpeechEngineKind kind, EngineFactory ma
       makeStreamingEngine_(std::move(makeStreamingEngine)),
       makeTaskEngine_(std::move(makeTaskEngine)) {}
 
-OnDeviceTranscriber::~OnDeviceTranscriber() {
-    activeEngine_ = nullptr;
-}
-
 void OnDeviceTranscriber::prepare(std::function<void(TranscriberPrepareResult)> completion) {
     std::weak_ptr<OnDeviceTranscriber> weak = weak_from_this();
     engine().prepare([weak, completion = std::move(completion)](TranscriberPrepareResult result) {

@@ -25,7 +25,6 @@ class OnDeviceTranscriber : public std::enable_shared_from_this<OnDeviceTranscri
     static std::shared_ptr<OnDeviceTranscriber> create(SpeechEngineKind kind,
                                                        EngineFactory makeStreamingEngine,
                                                        EngineFactory makeTaskEngine);
-    ~OnDeviceTranscriber();
 
     std::function<void(MeetingSpeaker, const std::string&)> onPartialText;
     std::function<void(MeetingSpeaker, const std::string&, double start, double end)>

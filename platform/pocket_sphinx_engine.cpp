@@ -1,5 +1,9 @@
 #include "platform/pocket_sphinx_engine.hpp"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "core/speech_language.hpp"
 #include "platform/main_context_post.hpp"
 
@@ -8,6 +12,17 @@ namespace {
 
 std::size_t indexOf(MeetingSpeaker speaker) {
     return speaker == MeetingSpeaker::adviser ? 0 : 1;
+}
+
+// A queue that overflowed means the recogniser fell behind and audio went untranscribed;
+// worth knowing when investigating a poor transcript.
+void reportSkippedAudio(MeetingSpeaker speaker, std::size_t samples) {
+    const char* debug = std::getenv("QUENDRA_DEBUG");
+    if (samples == 0 || !debug || std::strcmp(debug, "1") != 0) return;
+    std::fprintf(stderr,
+                 "quendra: speech: %.1f s of %s audio skipped, the recogniser fell behind\n",
+                 static_cast<double>(samples) / SpeechAudioResampler::targetSampleRate,
+                 std::string(meeting_speaker::rawValue(speaker)).c_str());
 }
 
 // Both recognisers load at once, one per worker; preparation finishes with the slower.
@@ -102,13 +117,12 @@ void PocketSphinxEngine::stop() {
         stopped.worker->end();
         stopped.token.reset();
         if (!paused_) commitInProgress(speaker);
+        const std::size_t dropped = stopped.worker->droppedSamples();
+        reportSkippedAudio(speaker, dropped - stopped.droppedReported);
+        stopped.droppedReported = dropped;
     }
     activeSpeakers_.clear();
     paused_ = false;
-}
-
-std::size_t PocketSphinxEngine::droppedSamples(MeetingSpeaker speaker) const {
-    return channel(speaker).worker->droppedSamples();
 }
 
 std::optional<double> PocketSphinxEngine::clock() const {
@@ -134,10 +148,6 @@ PocketSphinxEngine::Channel& PocketSphinxEngine::channel(MeetingSpeaker speaker)
     return channels_[indexOf(speaker)];
 }
 
-const PocketSphinxEngine::Channel& PocketSphinxEngine::channel(MeetingSpeaker speaker) const {
-    return channels_[indexOf(speaker)];
-}
-
 void PocketSphinxEngine::listen(MeetingSpeaker speaker, bool newRecording) {
     const Token token{generation_, ++epoch_};
     channel(speaker).token = token;
@@ -159,8 +169,10 @@ SpeechChannelWorker::Events PocketSphinxEngine::eventsFor(MeetingSpeaker speaker
     events.onFinal = [this, speaker](Token token, const std::string& text) {
         postResult(speaker, token, [this, speaker, text] { finalReceived(speaker, text); });
     };
-    events.onError = [this, speaker](Token token, const std::string& message) {
-        postResult(speaker, token, [this, speaker, message] { errorReceived(speaker, message); });
+    events.onError = [this, speaker](Token token, SpeechChannelWorker::Failure failure,
+                                     const std::string& message) {
+        postResult(speaker, token,
+                   [this, speaker, failure, message] { errorReceived(speaker, failure, message); });
     };
     return events;
 }

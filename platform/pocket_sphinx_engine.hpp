@@ -42,9 +42,6 @@ class PocketSphinxEngine : public SpeechEngine {
     void resume() override;
     void stop() override;
 
-    // Audio the speaker's queue had no room for, since the engine was made.
-    std::size_t droppedSamples(MeetingSpeaker speaker) const;
-
   protected:
     PocketSphinxEngine(SpeechChannelWorker::Segmentation segmentation, Options options);
 
@@ -59,7 +56,8 @@ class PocketSphinxEngine : public SpeechEngine {
     virtual void taskBegun(MeetingSpeaker) {}
     virtual void partialReceived(MeetingSpeaker speaker, const std::string& text) = 0;
     virtual void finalReceived(MeetingSpeaker speaker, const std::string& text) = 0;
-    virtual void errorReceived(MeetingSpeaker speaker, const std::string& message) = 0;
+    virtual void errorReceived(MeetingSpeaker speaker, SpeechChannelWorker::Failure failure,
+                               const std::string& message) = 0;
     // Pause or stop: what the speaker has said so far becomes final now.
     virtual void commitInProgress(MeetingSpeaker speaker) = 0;
 
@@ -71,11 +69,11 @@ class PocketSphinxEngine : public SpeechEngine {
         SpeechAudioResampler resampler;
         // Main thread: the stretch of listening whose results count.
         std::optional<Token> token;
+        std::size_t droppedReported = 0;
         std::unique_ptr<SpeechChannelWorker> worker;
     };
 
     Channel& channel(MeetingSpeaker speaker);
-    const Channel& channel(MeetingSpeaker speaker) const;
     SpeechChannelWorker::Events eventsFor(MeetingSpeaker speaker);
     // Runs `deliver` on the main thread if the engine still exists and `token` is still
     // the speaker's current stretch.

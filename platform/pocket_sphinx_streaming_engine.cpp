@@ -19,8 +19,14 @@ void PocketSphinxStreamingEngine::finalReceived(MeetingSpeaker speaker, const st
     commit(speaker, utterances_[speaker].final(text, clock()));
 }
 
-void PocketSphinxStreamingEngine::errorReceived(MeetingSpeaker, const std::string& message) {
-    warn("On-device transcription note: " + message);
+void PocketSphinxStreamingEngine::errorReceived(MeetingSpeaker,
+                                                SpeechChannelWorker::Failure failure,
+                                                const std::string& message) {
+    // Either way the speaker gets no more text until the next start.
+    if (failure == SpeechChannelWorker::Failure::start)
+        warn("Could not start Apple SpeechAnalyzer: " + message);
+    else
+        warn("On-device transcription note: " + message);
 }
 
 void PocketSphinxStreamingEngine::commitInProgress(MeetingSpeaker speaker) {

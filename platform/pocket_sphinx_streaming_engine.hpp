@@ -19,7 +19,8 @@ class PocketSphinxStreamingEngine : public PocketSphinxEngine {
     void channelStarted(MeetingSpeaker speaker, bool newRecording) override;
     void partialReceived(MeetingSpeaker speaker, const std::string& text) override;
     void finalReceived(MeetingSpeaker speaker, const std::string& text) override;
-    void errorReceived(MeetingSpeaker speaker, const std::string& message) override;
+    void errorReceived(MeetingSpeaker speaker, SpeechChannelWorker::Failure failure,
+                       const std::string& message) override;
     void commitInProgress(MeetingSpeaker speaker) override;
 
     std::map<MeetingSpeaker, StreamingUtterance> utterances_;

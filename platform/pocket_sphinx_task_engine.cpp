@@ -26,7 +26,8 @@ void PocketSphinxTaskEngine::finalReceived(MeetingSpeaker speaker, const std::st
     commitInProgress(speaker);
 }
 
-void PocketSphinxTaskEngine::errorReceived(MeetingSpeaker speaker, const std::string& message) {
+void PocketSphinxTaskEngine::errorReceived(MeetingSpeaker speaker, SpeechChannelWorker::Failure,
+                                           const std::string& message) {
     commitInProgress(speaker);
     if (auto notice = tasks_[speaker].diagnosticFor(message)) warn(*notice);
 }

@@ -20,7 +20,8 @@ class PocketSphinxTaskEngine : public PocketSphinxEngine {
     void taskBegun(MeetingSpeaker speaker) override;
     void partialReceived(MeetingSpeaker speaker, const std::string& text) override;
     void finalReceived(MeetingSpeaker speaker, const std::string& text) override;
-    void errorReceived(MeetingSpeaker speaker, const std::string& message) override;
+    void errorReceived(MeetingSpeaker speaker, SpeechChannelWorker::Failure failure,
+                       const std::string& message) override;
     void commitInProgress(MeetingSpeaker speaker) override;
 
     std::map<MeetingSpeaker, RecognitionTask> tasks_;

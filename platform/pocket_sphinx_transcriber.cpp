@@ -29,4 +29,9 @@ std::shared_ptr<OnDeviceTranscriber> makePocketSphinxTranscriber(
         [options] { return std::make_unique<PocketSphinxTaskEngine>(options); });
 }
 
+std::shared_ptr<OnDeviceTranscriber> makePocketSphinxTranscriber() {
+    return makePocketSphinxTranscriber(
+        forcedSpeechEngineKind(), {PocketSphinxModel::defaultRoot(), currentLocaleIdentifier()});
+}
+
 }  // namespace quendra

@@ -22,4 +22,8 @@ std::optional<std::string> currentLocaleIdentifier();
 std::shared_ptr<OnDeviceTranscriber> makePocketSphinxTranscriber(
     std::optional<SpeechEngineKind> forced, PocketSphinxEngine::Options options);
 
+// The application's transcriber: the engine QUENDRA_SPEECH_ENGINE forces, the installed
+// models, and the user's locale among the language candidates.
+std::shared_ptr<OnDeviceTranscriber> makePocketSphinxTranscriber();
+
 }  // namespace quendra

@@ -109,13 +109,13 @@ void SpeechChannelWorker::handle(const Begin& begin) {
         return;
     }
     if (!decoder_) {
-        fail("no speech model is loaded");
+        fail(Failure::start, "the speech model is not loaded");
         return;
     }
     if (segmentation_ == Segmentation::boundedTasks)
         beginTask();
     else if (!beginUtterance())
-        fail("the recogniser could not start");
+        fail(Failure::start, "the recogniser could not start");
 }
 
 void SpeechChannelWorker::handle(const Audio& audio) {
@@ -138,7 +138,7 @@ void SpeechChannelWorker::handle(const End&) {
 
 void SpeechChannelWorker::decodeUntilEndOfSpeech(std::span<const float> slice) {
     if (!decoder_->process(slice)) {
-        fail("the recogniser could not decode the audio");
+        fail(Failure::decode, "the recogniser could not decode the audio");
         return;
     }
     audioClock_ += static_cast<double>(slice.size()) / sampleRate;
@@ -148,7 +148,7 @@ void SpeechChannelWorker::decodeUntilEndOfSpeech(std::span<const float> slice) {
     reportPartialIfNew();
     if (speech) return;
     events_.onFinal(*token_, endUtterance());
-    if (!beginUtterance()) fail("the recogniser could not start");
+    if (!beginUtterance()) fail(Failure::start, "the recogniser could not start");
 }
 
 void SpeechChannelWorker::decodeBoundedTask(std::span<const float> slice) {
@@ -161,7 +161,7 @@ void SpeechChannelWorker::decodeBoundedTask(std::span<const float> slice) {
     }
     if (!decoder_->process(slice)) {
         endUtterance();
-        events_.onError(*token_, "the recogniser could not decode the audio");
+        events_.onError(*token_, Failure::decode, "the recogniser could not decode the audio");
         nextTaskAt_ =
             RecognitionTaskTiming::restartAt(RecognitionTaskTiming::EndReason::error, sliceEnd);
         audioClock_ = sliceEnd;
@@ -186,7 +186,7 @@ bool SpeechChannelWorker::beginUtterance() {
 void SpeechChannelWorker::beginTask() {
     nextTaskAt_.reset();
     if (!beginUtterance()) {
-        fail("the recogniser could not start");
+        fail(Failure::start, "the recogniser could not start");
         return;
     }
     timing_.begin(audioClock_);
@@ -208,9 +208,9 @@ void SpeechChannelWorker::reportPartialIfNew() {
     events_.onPartial(*token_, lastHypothesis_);
 }
 
-void SpeechChannelWorker::fail(const std::string& message) {
+void SpeechChannelWorker::fail(Failure failure, const std::string& message) {
     if (inUtterance_) endUtterance();
-    events_.onError(*token_, message);
+    events_.onError(*token_, failure, message);
     token_.reset();
 }
 

@@ -38,6 +38,8 @@ struct SpeechChannelToken {
 class SpeechChannelWorker {
   public:
     enum class Segmentation { endOfSpeech, boundedTasks };
+    // Whether the recogniser failed to begin listening or while decoding.
+    enum class Failure { start, decode };
     using Token = SpeechChannelToken;
 
     // All called on the worker thread.
@@ -51,7 +53,7 @@ class SpeechChannelWorker {
         std::function<void(Token, const std::string&)> onPartial;
         // An utterance or task ended with this text (possibly empty).
         std::function<void(Token, const std::string&)> onFinal;
-        std::function<void(Token, const std::string&)> onError;
+        std::function<void(Token, Failure, const std::string&)> onError;
     };
     // Empty on success, otherwise why the model could not be loaded. Worker thread.
     using LoadCompletion = std::function<void(std::optional<std::string>)>;
@@ -105,7 +107,7 @@ class SpeechChannelWorker {
     // Ends the decoder's utterance; its final hypothesis, or empty.
     std::string endUtterance();
     void reportPartialIfNew();
-    void fail(const std::string& message);
+    void fail(Failure failure, const std::string& message);
 
     const Segmentation segmentation_;
     const Events events_;

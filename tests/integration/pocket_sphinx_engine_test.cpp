@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "core/on_device_transcriber.hpp"
@@ -202,6 +203,26 @@ TEST_F(PocketSphinxPreparationTest, AModelThatCannotBeLoadedFailsWithItsReason) 
     EXPECT_EQ(error.errorDescription(),
               "Could not start on-device transcription: the speech model en-AU could not be "
               "loaded");
+}
+
+TEST_F(PocketSphinxPreparationTest, ChannelsStartedWithoutAModelEachReportWhy) {
+    // The recorder never starts after a failed preparation; should it, the Adviser hears why.
+    const std::map<SpeechEngineKind, std::string> notices{
+        {SpeechEngineKind::streaming,
+         "Could not start Apple SpeechAnalyzer: the speech model is not loaded"},
+        {SpeechEngineKind::task,
+         "Apple Speech note: the speech model is not loaded. Check System "
+         "Settings → Keyboard → Dictation."}};
+    for (const auto& [kind, notice] : notices) {
+        TranscriberHarness harness(kind, {root, "en_AU"});
+        harness.transcriber->start(MeetingCaptureMode::onlineMeeting);
+        EXPECT_TRUE(harness.runUntil([&] { return harness.events.size() == 2; }))
+            << speech_engine_kind::rawValue(kind) << ": " << harness.events.size() << " notices";
+        for (const Event& event : harness.events) {
+            EXPECT_EQ(event.kind, Event::Kind::notice);
+            EXPECT_EQ(event.text, notice);
+        }
+    }
 }
 
 }  // namespace

@@ -235,6 +235,26 @@ TEST(NavigationPolicyTest, NewWindow) {
     }
 }
 
+TEST(NavigationPolicyTest, NewWindowRequestBeforeAnyWindowExists) {
+    const std::string internal = "https://" + internalHost + "/client/42";
+    const std::vector<std::pair<std::optional<std::string>, Decision>> cases{
+        // window.open() with nothing to load asks for a window all the same.
+        {std::nullopt, Decision::allowInCurrentWebView()},
+        {internal, Decision::allowInCurrentWebView()},
+        {"https://" + foreignHost + "/a", Decision::allowInCurrentWebView()},
+        {"https://" + foreignHost + "/_Capacitor_HTTP_Interceptor_/x", Decision::cancel()},
+        {"MAILTO:adviser@example.com",
+         Decision::openInExternalBrowser(url("MAILTO:adviser@example.com"))},
+        {"zoommtg://zoom.us/join?confno=1",
+         Decision::openInExternalBrowser(url("zoommtg://zoom.us/join?confno=1"))},
+    };
+    for (const auto& [text, expected] : cases) {
+        const std::optional<Url> target = text ? std::optional(url(*text)) : std::nullopt;
+        EXPECT_EQ(NavigationPolicy::decideNewWindowAction(target), expected)
+            << text.value_or("<none>");
+    }
+}
+
 TEST(NavigationPolicyTest, DecisionsCompareCaseAndPayload) {
     const Url a = url("https://" + internalHost + "/a");
     const Url b = url("https://" + internalHost + "/b");

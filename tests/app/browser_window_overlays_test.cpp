@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/browser_window_controller.hpp"
+#include "app/qd_pill_button.hpp"
+#include "app/splash_overlay_view.hpp"
+#include "core/key_value_store.hpp"
+#include "tests/support/gtk_test_environment.hpp"
+#include "tests/support/test_page_server.hpp"
+
+namespace quendra {
+namespace {
+
+class BrowserWindowOverlaysTest : public ::testing::Test {
+  protected:
+    void SetUp() override { test::ensureGtk(); }
+
+    void TearDown() override {
+        if (window_) window_->unset_child();
+        controller_.reset();
+        window_.reset();
+        test::drainMainContext();
+    }
+
+    BrowserWindowController& open(const std::string& path, bool showSplash) {
+        BrowserWindowController::Options options{
+            Url::parse(server_.url(path)),
+            std::make_shared<WebEngineView>(WebViewConfiguration::makeDefault()),
+            true,
+            false,
+            std::nullopt,
+            showSplash};
+        controller_ = std::make_shared<BrowserWindowController>(std::move(options), settings_);
+        window_ = std::make_unique<Gtk::Window>();
+        window_->set_default_size(900, 700);
+        window_->set_child(controller_->rootWidget());
+        window_->present();
+        return *controller_;
+    }
+
+    bool isLoading() const { return controller_->webView().isLoading(); }
+    std::string title() const { return controller_->webView().title(); }
+    // The engine's own view, for what only a test asks of it.
+    WebKitWebView* engineView() const {
+        return WEBKIT_WEB_VIEW(controller_->webView().widget().gobj());
+    }
+    bool pageShown() const { return !isLoading() && title() == test::TestPageServer::pageTitle; }
+    SplashOverlayView* splashInTree() {
+        return test::findDescendant<SplashOverlayView>(controller_->rootWidget());
+    }
+
+    test::TestPageServer server_;
+    MemoryKeyValueStore store_;
+    AppSettings settings_{store_};
+    std::shared_ptr<BrowserWindowController> controller_;
+    std::unique_ptr<Gtk::Window> window_;
+};
+
+TEST_F(BrowserWindowOverlaysTest, SplashLeavesTheWindowAfterItsSafetyTimerWhenThePageNeverLoads) {
+    auto& window = open("/hang", true);
+    ASSERT_TRUE(window.isShowingSplash());
+    ASSERT_NE(splashInTree(), nullptr);
+
+    EXPECT_TRUE(test::runMainContextUntil([&] { return splashInTree() == nullptr; }));
+    EXPECT_FALSE(window.isShowingSplash());
+    EXPECT_TRUE(isLoading());  // the page never answered: the timer took the splash away
+}
+
+TEST_F(BrowserWindowOverlaysTest, SplashLeavesOnceTheFirstPageHasLoaded) {
+    auto& window = open("/page", true);
+    ASSERT_TRUE(test::runMainContextUntil([&] { return pageShown(); }));
+    EXPECT_FALSE(window.isShowingSplash());
+    EXPECT_TRUE(test::runMainContextUntil([&] { return splashInTree() == nullptr; }));
+}
+
+TEST_F(BrowserWindowOverlaysTest, CrashedPageShowsTheOfflineScreenAndTryAgainReloadsIt) {
+    auto& window = open("/page", false);
+    ASSERT_TRUE(test::runMainContextUntil([&] { return pageShown(); }));
+    ASSERT_FALSE(window.isShowingOfflineView());
+
+    webkit_web_view_terminate_web_process(engineView());
+    ASSERT_TRUE(test::runMainContextUntil([&] { return window.isShowingOfflineView(); }));
+
+    auto* tryAgain = test::findDescendant<QDPillButton>(
+        window.rootWidget(), [](QDPillButton& button) { return button.labelText == "Try Again"; });
+    ASSERT_NE(tryAgain, nullptr);
+    ASSERT_TRUE(tryAgain->is_drawable());
+    g_signal_emit_by_name(tryAgain->gobj(), "clicked");
+    EXPECT_FALSE(window.isShowingOfflineView());
+    EXPECT_TRUE(test::runMainContextUntil([&] { return isLoading(); }));
+    EXPECT_TRUE(test::runMainContextUntil([&] { return pageShown(); })) << "showing " << title();
+    EXPECT_FALSE(window.isShowingOfflineView());
+}
+
+TEST_F(BrowserWindowOverlaysTest, ZoomStepsStopAtTheLimitsOfTheRealView) {
+    auto& window = open("/page", false);
+    ASSERT_TRUE(test::runMainContextUntil([&] { return pageShown(); }));
+    for (int i = 0; i < 15; ++i) window.zoomIn();
+    EXPECT_DOUBLE_EQ(window.zoomLevel(), 2.0);
+    for (int i = 0; i < 20; ++i) window.zoomOut();
+    EXPECT_DOUBLE_EQ(window.zoomLevel(), 0.7);
+    window.zoomIn();
+    EXPECT_DOUBLE_EQ(window.zoomLevel(), 0.8);
+    window.resetZoom();
+    EXPECT_DOUBLE_EQ(window.zoomLevel(), 1.0);
+}
+
+struct FindResults {
+    int found = 0;
+    unsigned lastMatchCount = 0;
+    int failed = 0;
+};
+
+TEST_F(BrowserWindowOverlaysTest, FindBarSearchesThePageAtEveryChange) {
+    auto& window = open("/page", false);
+    ASSERT_TRUE(test::runMainContextUntil([&] { return pageShown(); }));
+    FindResults results;
+    WebKitFindController* finder = webkit_web_view_get_find_controller(engineView());
+    g_signal_connect(finder, "found-text",
+                     G_CALLBACK(+[](WebKitFindController*, guint count, FindResults* r) {
+                         ++r->found;
+                         r->lastMatchCount = count;
+                     }),
+                     &results);
+    g_signal_connect(finder, "failed-to-find-text",
+                     G_CALLBACK(+[](WebKitFindController*, FindResults* r) { ++r->failed; }),
+                     &results);
+
+    window.showFindBar();
+    auto* field = test::findDescendant<Gtk::Entry>(window.rootWidget());
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->is_drawable());
+
+    field->set_text("ALPHA");
+    ASSERT_TRUE(test::runMainContextUntil([&] { return results.found > 0; }));
+    EXPECT_EQ(results.lastMatchCount, 3u);  // case ignored
+
+    field->set_text("  ");
+    field->set_text("no such words");
+    EXPECT_TRUE(test::runMainContextUntil([&] { return results.failed > 0; }));
+    g_signal_handlers_disconnect_by_data(finder, &results);
+}
+
+}  // namespace
+}  // namespace quendra
