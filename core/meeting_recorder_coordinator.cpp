@@ -228,7 +228,8 @@ void MeetingRecorderCoordinator::meetingSent() {
 }
 
 bool MeetingRecorderCoordinator::recoverUnfinishedMeeting() {
-    if (!journal_ || session_.state().isActive()) return false;
+    // Only a launch has nothing in hand that the journalled meeting could replace.
+    if (!journal_ || session_.state().kind() != MeetingRecorderState::Kind::idle) return false;
     std::optional<MeetingSessionRecord> recovered = MeetingJournal::recover(journal_->path());
     if (!recovered) return false;
     const TimePoint startedAt = recovered->startedAt();

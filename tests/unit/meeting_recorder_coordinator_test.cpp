@@ -535,6 +535,9 @@ TEST_F(JournallingCoordinatorTest, MeetingCutOffWhileRecordingIsTakenUpAtTheNext
     EXPECT_EQ(notices, (std::vector<std::pair<std::string, bool>>{{recoveredNotice(t0), false}}));
     EXPECT_EQ(stateChanges, 1);
     EXPECT_EQ(coordinator->currentRecordSnapshot(), *record);
+    // Taken up once per launch: a meeting in hand is never replaced by the journal's.
+    EXPECT_FALSE(coordinator->recoverUnfinishedMeeting());
+    EXPECT_EQ(notices.size(), 1u);
 
     // Not sent yet: a crash now gives it back once more, with the edits made since.
     coordinator->setTitle("Smith annual review");
