@@ -523,7 +523,7 @@ TEST_F(JournallingCoordinatorTest, MeetingCutOffWhileRecordingIsTakenUpAtTheNext
     relaunch();
     EXPECT_EQ(session().state().kind(), State::idle);
     ASSERT_TRUE(coordinator->recoverUnfinishedMeeting());
-    const std::optional<MeetingSessionRecord>& record = session().state().record();
+    const std::optional<MeetingSessionRecord> record = session().state().record();
     ASSERT_TRUE(record);
     EXPECT_EQ(record->title(), "Smith review");
     EXPECT_EQ(record->adviserNotes(), "ISA allowance");
