@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "app/brand_resources.hpp"
+#include "app/desktop_launcher.hpp"
+#include "app/download_manager.hpp"
 #include "app/main_menu.hpp"
 #include "app/standard_commands.hpp"
 #include "core/app_config.hpp"
@@ -13,15 +15,6 @@
 #include "platform/json_file_store.hpp"
 
 namespace quendra {
-namespace {
-
-std::filesystem::path downloadsDirectory() {
-    if (const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) return folder;
-    return std::filesystem::path(g_get_home_dir()) / "Downloads";
-}
-
-}  // namespace
-
 AppDelegate::AppDelegate()
     : application_(Gtk::Application::create(std::string(AppConfig::bundleIdentifier()))),
       preferences_(JsonFileStore::standard()),
@@ -46,6 +39,9 @@ int AppDelegate::run(int argc, char* argv[]) {
         BrandResources::installStyleSheet();
     });
     watchWindowActivity();
+    if (AutomationProbe::requested()) {
+        automationProbe_ = AutomationProbe::install(*application_, [this] { return windowControllers_; });
+    }
     // A second launch reaches the running instance as another activation.
     application_->signal_activate().connect([this] {
         if (hasLaunched_) {
@@ -64,6 +60,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     setupMainMenu();
     setupSessionEvents();
     setupNetworkMonitor();
+    setupMeetingCoordinator();
     const LockResponse launchLock = LockLifecycle::appDidLaunch(lockCoordinator());
     auto primary =
         createBrowserWindow(AppConfig::adviserOrigin(), nullptr, true, false, std::nullopt, true);
@@ -131,6 +128,28 @@ void AppDelegate::applicationDidBecomeActive() {
 
 void AppDelegate::applicationDidResignActive() {
     LockLifecycle::appDidResignActive(lockCoordinator(), std::chrono::system_clock::now());
+}
+
+void AppDelegate::setupMeetingCoordinator() {
+    meetingCommands_ = std::make_unique<MeetingCommands>(*application_);
+    MeetingCommands& meeting = *meetingCommands_;
+    // The commands belong to this controller and go with it, so their hooks never outlive it.
+    meeting.hasActiveWindow = [this] { return activeBrowserWindow() != nullptr; };
+    meeting.isAdviserSignedIn = [this] { return lockCoordinator().lastSnapshot().isAuthenticated(); };
+    meeting.showInfo = [this](const std::string& message) { showInActiveToast(DownloadNotice::info(message)); };
+    meeting.onShowMeeting = [this] {
+        withActiveWindow([](BrowserWindowController& window) { window.present(); });
+    };
+    MeetingRecorderCoordinator& recorder = meeting.coordinator();
+    recorder.onError = [this](const std::string& message) { showInActiveToast(DownloadNotice::failed(message)); };
+    recorder.onToast = [this](const std::string& message) { showInActiveToast(DownloadNotice::info(message)); };
+    recorder.onFileExported = [this](const std::filesystem::path& file) {
+        withActiveWindow([&file](BrowserWindowController& window) { window.downloadToast().show(file); });
+    };
+}
+
+void AppDelegate::showInActiveToast(const DownloadNotice& notice) {
+    withActiveWindow([&notice](BrowserWindowController& window) { window.downloadToast().present(notice); });
 }
 
 void AppDelegate::applicationShouldHandleReopen() {
@@ -325,8 +344,8 @@ void AppDelegate::newWindow() {
     auto active = activeBrowserWindow();
     const Url url = active ? active->currentURL().value_or(AppConfig::adviserOrigin())
                            : AppConfig::adviserOrigin();
-    showInNewGroup(createBrowserWindow(url, nullptr, windowControllers_.empty(), false,
-                                       std::nullopt, false));
+    showInNewGroup(
+        createBrowserWindow(url, nullptr, windowControllers_.empty(), false, std::nullopt, false));
 }
 
 void AppDelegate::reloadPage() {
@@ -380,23 +399,20 @@ void AppDelegate::openInBrowser() {
 }
 
 void AppDelegate::openDownloadsFolder() {
-    const auto folder = downloadsDirectory();
+    const auto folder = DownloadManager::userDownloadsDirectory();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    try {
-        Gio::AppInfo::launch_default_for_uri(
-            Gio::File::create_for_path(folder.string())->get_uri());
-    } catch (const Glib::Error&) {
-        // No file manager to show it in.
-    }
+    DesktopLauncher::openURI(Gio::File::create_for_path(folder.string())->get_uri());
 }
 
 void AppDelegate::clearWebsiteCache() {
     WebEngineView::clearWebsiteCaches(
         WebViewConfiguration::makeDefault(), [weakSelf = weak_from_this()] {
             if (auto self = weakSelf.lock()) {
-                self->withActiveWindow(
-                    [](BrowserWindowController& window) { window.reloadPage(true); });
+                self->withActiveWindow([](BrowserWindowController& window) {
+                    window.reloadPage(true);
+                    window.downloadToast().present(DownloadNotice::info("Website cache cleared"));
+                });
             }
         });
 }

@@ -7,10 +7,13 @@
 #include <optional>
 #include <vector>
 
+#include "app/automation_probe.hpp"
 #include "app/browser_window_controller.hpp"
 #include "app/browser_window_delegate.hpp"
+#include "app/meeting_commands.hpp"
 #include "app/tab_group_window.hpp"
 #include "core/app_settings.hpp"
+#include "core/download_notice.hpp"
 #include "core/key_value_store.hpp"
 #include "core/lock_lifecycle.hpp"
 #include "core/network_monitor.hpp"
@@ -95,6 +98,9 @@ class AppDelegate : public BrowserWindowDelegate, public std::enable_shared_from
     void handleSystemSleepOrLock();
     void handleSystemWake();
     void applicationShouldHandleReopen();
+    void setupMeetingCoordinator();
+    // A short confirmation or error in the active window's toast.
+    void showInActiveToast(const DownloadNotice& notice);
     // Shows the controller as the first tab of a new tab-group window.
     void showInNewGroup(const std::shared_ptr<BrowserWindowController>& controller);
     void forgetEmptyGroups();
@@ -108,11 +114,13 @@ class AppDelegate : public BrowserWindowDelegate, public std::enable_shared_from
     SessionEvents sessionEvents_;
     std::vector<std::shared_ptr<BrowserWindowController>> windowControllers_;
     std::vector<std::unique_ptr<TabGroupWindow>> tabGroups_;
+    std::shared_ptr<AutomationProbe> automationProbe_;
     std::unique_ptr<Gtk::AboutDialog> aboutDialog_;
     bool hasLaunched_ = false;
     // Whether one of the app's windows has the focus, settled after focus moves.
     bool isActive_ = false;
     sigc::connection activityCheck_;
+    std::unique_ptr<MeetingCommands> meetingCommands_;
 };
 
 }  // namespace quendra

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/accessible_label.hpp"
+#include "app/desktop_launcher.hpp"
 #include "app/icon_names.hpp"
 #include "app/splash_overlay_view.hpp"
 #include "app/tab_group_window.hpp"
@@ -81,8 +82,7 @@ void BrowserWindowController::setupToolbar() {
 }
 
 // The overlays stack in the order they are added, lowest first: progress bar, find
-// bar, offline screen, splash. Later layers (download toast, lock, mandatory update)
-// go in at their place in that order.
+// bar, toast, offline screen, splash. Later layers (lock, mandatory update) go on top.
 void BrowserWindowController::setupLayout(bool showSplash) {
     webView_->widget().set_hexpand(true);
     webView_->widget().set_vexpand(true);
@@ -102,6 +102,7 @@ void BrowserWindowController::setupLayout(bool showSplash) {
     };
     findBar_.onClose = [this] { clearPageSelection(); };
     overlay_.add_overlay(findBar_);
+    overlay_.add_overlay(downloadToast_.widget());
 
     offlineView_.set_visible(false);
     offlineView_.onRetry = [this] { retryLoad(); };
@@ -117,7 +118,6 @@ void BrowserWindowController::setupLayout(bool showSplash) {
             },
             6);
     }
-    overlay_.add_overlay(downloadToast_.widget());
     overlay_.set_vexpand(true);
     root_.append(overlay_);
 }
@@ -338,15 +338,11 @@ void BrowserWindowController::copyCurrentURL() {
     const auto url = currentURL();
     if (!url) return;
     root_.get_clipboard()->set_text(url->text());
+    downloadToast_.present(DownloadNotice::info("Link copied to clipboard"));
 }
 
 void BrowserWindowController::openCurrentURLInBrowser() {
-    const Url url = currentURL().value_or(AppConfig::adviserOrigin());
-    try {
-        Gio::AppInfo::launch_default_for_uri(url.text());
-    } catch (const Glib::Error&) {
-        // No handler for web addresses: there is nothing to open it with.
-    }
+    DesktopLauncher::openURI(currentURL().value_or(AppConfig::adviserOrigin()).text());
 }
 
 void BrowserWindowController::zoomIn() {

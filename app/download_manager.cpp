@@ -1,43 +1,14 @@
 #include "app/download_manager.hpp"
 
-#include <fcntl.h>
 #include <glib.h>
 #include <glibmm.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-
+#include "core/atomic_text_file_writer.hpp"
 #include "core/base64_decoder.hpp"
 #include "core/download_helper.hpp"
 #include "core/download_notice.hpp"
 
 namespace quendra {
-namespace {
-
-// Writes the bytes to a hidden file in the destination's folder and gives it the final
-// name only once all of it is on disk; the final name is never overwritten. Empty on
-// success, else the system's description of the failure.
-std::optional<std::string> writeNewFile(const std::filesystem::path& destination,
-                                        const std::string& bytes) {
-    std::string temporary = (destination.parent_path() / ".quendra-download-XXXXXX").string();
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) return std::strerror(errno);
-    int failure = 0;
-    for (std::size_t written = 0; written < bytes.size() && !failure;) {
-        const ssize_t count = write(fd, bytes.data() + written, bytes.size() - written);
-        if (count < 0 && errno != EINTR) failure = errno;
-        if (count > 0) written += static_cast<std::size_t>(count);
-    }
-    if (!failure && fsync(fd) != 0) failure = errno;
-    if (close(fd) != 0 && !failure) failure = errno;
-    if (!failure && link(temporary.c_str(), destination.c_str()) != 0) failure = errno;
-    unlink(temporary.c_str());
-    if (failure) return std::strerror(failure);
-    return std::nullopt;
-}
-
-}  // namespace
 
 DownloadManager::DownloadManager(std::filesystem::path downloadsDirectory)
     : downloadsDirectory_(downloadsDirectory.empty() ? userDownloadsDirectory()
@@ -72,7 +43,7 @@ void DownloadManager::saveBlobDownload(const std::string& filename, const std::s
         return;
     }
     const std::filesystem::path destination = chooseDestination(filename);
-    if (const auto failure = writeNewFile(destination, *bytes)) {
+    if (const auto failure = AtomicTextFileWriter::write(destination, *bytes)) {
         reportFailed(DownloadNotice::couldNotSave(destination, *failure));
     } else {
         reportFinished(destination);

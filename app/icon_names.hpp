@@ -7,7 +7,7 @@
 namespace quendra {
 
 // The icons the views ask for by their design names ("arrow.clockwise") are drawn from
-// the desktop's symbolic icon theme; this is the one place that maps the two.
+// the desktop's symbolic icon theme, by the one table in core (the status item uses it too).
 namespace IconNames {
 
 // The theme's symbolic icon for a design name; none for a name we have no icon for.

@@ -1,9 +1,34 @@
+#include <charconv>
+#include <cstdlib>
+#include <iostream>
 #include <memory>
+#include <string_view>
 
 #include "app/app_delegate.hpp"
+#include "core/app_config.hpp"
+
+namespace {
+
+// Tests and benchmarks run the bundled demo server on any free port; production builds
+// refuse to move.
+void applyDemoPort() {
+    const char* text = std::getenv("QUENDRA_DEMO_PORT");
+    if (!text) return;
+    const std::string_view value(text);
+    int port = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), port);
+    const bool parsed = error == std::errc() && end == value.data() + value.size();
+    if (!parsed || !quendra::AppConfig::useDemoPort(port)) {
+        std::cerr << "QUENDRA_DEMO_PORT ignored: the demo build takes a port from 1 to 65535, "
+                     "a production build none\n";
+    }
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
-    // Shared, because windows hold the application controller weakly.
+    applyDemoPort();
+    // Windows reach the controller through weak references, so it must be shared.
     auto delegate = std::make_shared<quendra::AppDelegate>();
     return delegate->run(argc, argv);
 }

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "platform/debug_log.hpp"
+
 namespace quendra {
 namespace {
 
@@ -445,7 +447,10 @@ void WebEngineView::handleLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpo
             break;
         case WEBKIT_LOAD_FINISHED:
             // The engine also reports a failed load as finished.
-            if (!view->currentLoadFailed_ && view->onFinished) view->onFinished();
+            if (view->currentLoadFailed_) break;
+            // Start-up benchmarks time the first page against this note's clock.
+            DebugLog::note("load-finished", "monotonic_us=" + std::to_string(g_get_monotonic_time()));
+            if (view->onFinished) view->onFinished();
             break;
         default:
             break;

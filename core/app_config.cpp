@@ -34,6 +34,32 @@ std::string withSuffix(std::string_view suffix) {
     return std::string(build_config::appId) + std::string(suffix);
 }
 
+struct Origins {
+    Url adviser;
+    Url api;
+    Url downloads;
+    Url manifest;
+    Url appcast;
+};
+
+Origins makeOrigins(std::string_view adviser, std::string_view api, std::string_view downloads) {
+    const std::string downloadsText(downloads);
+    return Origins{parseConfigured(adviser), parseConfigured(api), parseConfigured(downloads),
+                   parseConfigured(downloadsText + "/mac/version.json"),
+                   parseConfigured(downloadsText + "/mac/appcast.xml")};
+}
+
+// Fixed at build time, except for the demo's port (see useDemoPort).
+Origins& origins() {
+    static Origins current = makeOrigins(build_config::adviserOrigin, build_config::apiOrigin,
+                                         build_config::downloadsOrigin);
+    return current;
+}
+
+std::string onPort(const Url& origin, int port) {
+    return origin.scheme() + "://" + origin.host() + ":" + std::to_string(port);
+}
+
 }  // namespace
 
 std::string_view AppConfig::bundleIdentifier() { return build_config::appId; }
@@ -48,15 +74,9 @@ std::string AppConfig::buildNumber() { return orDefault(build_config::buildNumbe
 
 std::string_view AppConfig::adviserHost() { return build_config::adviserHost; }
 
-const Url& AppConfig::adviserOrigin() {
-    static const Url url = parseConfigured(build_config::adviserOrigin);
-    return url;
-}
+const Url& AppConfig::adviserOrigin() { return origins().adviser; }
 
-const Url& AppConfig::apiOrigin() {
-    static const Url url = parseConfigured(build_config::apiOrigin);
-    return url;
-}
+const Url& AppConfig::apiOrigin() { return origins().api; }
 
 std::string_view AppConfig::apiHostDomain() { return build_config::apiHostDomain; }
 
@@ -70,19 +90,18 @@ std::span<const std::string_view> AppConfig::oauthPopupHostSuffixes() {
     return list;
 }
 
-const Url& AppConfig::updateManifestURL() {
-    static const Url url = parseConfigured(std::string(build_config::downloadsOrigin) + "/mac/version.json");
-    return url;
-}
+const Url& AppConfig::updateManifestURL() { return origins().manifest; }
 
-const Url& AppConfig::updateAppcastURL() {
-    static const Url url = parseConfigured(std::string(build_config::downloadsOrigin) + "/mac/appcast.xml");
-    return url;
-}
+const Url& AppConfig::updateAppcastURL() { return origins().appcast; }
 
-const Url& AppConfig::updateDownloadsPageURL() {
-    static const Url url = parseConfigured(build_config::downloadsOrigin);
-    return url;
+const Url& AppConfig::updateDownloadsPageURL() { return origins().downloads; }
+
+bool AppConfig::useDemoPort(int port) {
+    if (build_config::profile != "demo" || port < 1 || port > 65535) return false;
+    Origins& current = origins();
+    current = makeOrigins(onPort(current.adviser, port), onPort(current.api, port),
+                          onPort(current.downloads, port));
+    return true;
 }
 
 }  // namespace quendra

@@ -42,6 +42,12 @@ struct AppConfig {
     static const Url& updateAppcastURL();
     static const Url& updateDownloadsPageURL();
 
+    // Moves the bundled demo to another port of its loopback hosts, so that tests and
+    // benchmarks can run the demo server on any free port. Only the demo profile accepts
+    // it (production keeps its compiled-in hosts); false for a port outside 1-65535.
+    // Call before the first window opens.
+    static bool useDemoPort(int port);
+
     // The reference palette, 0xRRGGBB.
     struct BrandColors {
         BrandColors() = delete;

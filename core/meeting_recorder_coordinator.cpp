@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/download_helper.hpp"
+#include "core/download_notice.hpp"
 #include "core/meeting_notes_formatter.hpp"
 #include "core/unicode_text.hpp"
 #include "core/uuid.hpp"
@@ -50,7 +51,7 @@ MeetingRecorderCoordinator::~MeetingRecorderCoordinator() {
 }
 
 void MeetingRecorderCoordinator::wireEngines() {
-    SpeechEngine& transcriber = services_.transcriber;
+    OnDeviceTranscriber& transcriber = services_.transcriber;
     transcriber.elapsedProvider = [weak = weak_from_this()] {
         const auto self = weak.lock();
         return self ? self->session_.elapsedSeconds(self->services_.now()) : 0.0;
@@ -263,10 +264,14 @@ void MeetingRecorderCoordinator::exportMarkdown() {
 
 void MeetingRecorderCoordinator::saveTextFile(std::string_view content,
                                               std::string_view suggestedFilename) {
+    // A fresh account may have no Downloads folder yet; if it cannot be made, the write
+    // below reports why.
+    std::error_code ignored;
+    std::filesystem::create_directories(services_.downloadsDirectory, ignored);
     const std::filesystem::path destination =
         DownloadHelper::uniqueDestinationURL(services_.downloadsDirectory, suggestedFilename);
     if (const std::optional<std::string> failure = services_.writeTextFile(destination, content)) {
-        reportError("Could not save " + destination.filename().string() + ": " + *failure);
+        reportError(DownloadNotice::couldNotSave(destination, *failure));
         return;
     }
     if (onFileExported) onFileExported(destination);

@@ -15,9 +15,9 @@
 #include "core/meeting_session_controller.hpp"
 #include "core/meeting_session_record.hpp"
 #include "core/meeting_speaker.hpp"
+#include "core/on_device_transcriber.hpp"
 #include "core/recording_indicator.hpp"
 #include "core/repeating_timer.hpp"
-#include "core/speech_engine.hpp"
 
 namespace quendra {
 
@@ -37,7 +37,7 @@ class MeetingRecorderCoordinator : public std::enable_shared_from_this<MeetingRe
     // its own handlers on them.
     struct Services {
         AudioCapturing& audioEngine;
-        SpeechEngine& transcriber;
+        OnDeviceTranscriber& transcriber;
         RecordingIndicator& statusBar;
         RepeatingTimer& tickTimer;
         std::function<TimePoint()> now;

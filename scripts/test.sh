@@ -7,17 +7,28 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
+label=${QUENDRA_TEST_LABEL:-}
+
+# The e2e label (the real app on a virtual display) runs one test at a time under
+# xvfb-run and dbus-run-session; every other label runs in parallel without them.
 run_suite() {
-    local dir=$1; shift
+    local dir=$1 with_e2e=$2; shift 2
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUENDRA_WERROR=ON "$@" >/dev/null
     cmake --build "$dir" -j "$(nproc)"
-    ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" ${QUENDRA_TEST_LABEL:+-L "$QUENDRA_TEST_LABEL"}
+    if [ "$label" != e2e ]; then
+        ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -LE e2e ${label:+-L "$label"}
+    fi
+    if [ "$with_e2e" = yes ] && { [ -z "$label" ] || [ "$label" = e2e ]; }; then
+        bash tests/e2e/run_e2e.sh "$dir"
+    fi
 }
 
 echo "== Build with warnings as errors =="
-run_suite build/ci
+run_suite build/ci yes
+# The sanitizers watch our own code; in the e2e runs nearly all the work is the browser
+# engine's, which is not instrumented, so the sanitizer build leaves that label out.
 echo "== Build with AddressSanitizer and UndefinedBehaviorSanitizer =="
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    run_suite build/asan -DQUENDRA_SANITIZE=ON -DQUENDRA_BUILD_BENCHMARKS=OFF
+    run_suite build/asan no -DQUENDRA_SANITIZE=ON -DQUENDRA_BUILD_BENCHMARKS=OFF
 echo "== Fuzzers of the parsers that read outside input =="
 bash scripts/fuzz.sh

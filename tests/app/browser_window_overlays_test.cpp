@@ -106,6 +106,30 @@ TEST_F(BrowserWindowOverlaysTest, ZoomStepsStopAtTheLimitsOfTheRealView) {
     EXPECT_DOUBLE_EQ(window.zoomLevel(), 1.0);
 }
 
+TEST_F(BrowserWindowOverlaysTest, CopyingTheLinkPutsTheAddressOnTheClipboardAndSaysSo) {
+    BrowserWindowController blank(
+        {std::nullopt, std::make_shared<WebEngineView>(WebViewConfiguration::makeDefault()), false,
+         false, std::nullopt, false},
+        settings_);
+    blank.copyCurrentURL();
+    EXPECT_FALSE(blank.downloadToast().isPresented());  // no address, nothing to copy
+
+    auto& window = open("/page", false);
+    ASSERT_TRUE(test::runMainContextUntil([&] { return pageShown(); }));
+    window.copyCurrentURL();
+    EXPECT_TRUE(window.downloadToast().isPresented());
+    EXPECT_EQ(window.downloadToast().text(), "Link copied to clipboard");
+    EXPECT_FALSE(window.downloadToast().offersFileButtons());
+
+    std::optional<std::string> copied;
+    window.rootWidget().get_clipboard()->read_text_async(
+        [&](const Glib::RefPtr<Gio::AsyncResult>& result) {
+            copied = window.rootWidget().get_clipboard()->read_text_finish(result);
+        });
+    ASSERT_TRUE(test::runMainContextUntil([&] { return copied.has_value(); }));
+    EXPECT_EQ(*copied, server_.url("/page"));
+}
+
 struct FindResults {
     int found = 0;
     unsigned lastMatchCount = 0;

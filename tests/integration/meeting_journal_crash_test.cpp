@@ -74,12 +74,14 @@ TEST(MeetingJournalAfterKill, NextLaunchGivesBackTheMeetingUpToTheLastSync) {
 
     CallLog log;
     FakeAudioCapture capture{log};
-    FakeSpeechEngine transcriber{log};
+    auto transcriber = OnDeviceTranscriber::create(
+        SpeechEngineKind::streaming, [&log] { return std::make_unique<FakeSpeechEngine>(log); },
+        [&log] { return std::make_unique<FakeSpeechEngine>(log); });
     FakeRecordingIndicator indicator{log};
     FakeRepeatingTimer timer{log};
     const auto launchedAt = std::chrono::system_clock::now();
     auto coordinator = MeetingRecorderCoordinator::create(
-        {capture, transcriber, indicator, timer, [] { return std::chrono::system_clock::now(); },
+        {capture, *transcriber, indicator, timer, [] { return std::chrono::system_clock::now(); },
          [](const std::string&) {}, state.path(), AtomicTextFileWriter::write, journal});
     std::vector<std::string> notices;
     coordinator->onNotice = [&notices](const std::string& text, bool) { notices.push_back(text); };

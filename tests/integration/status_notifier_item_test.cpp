@@ -14,6 +14,7 @@
 #include "core/meeting_recorder_coordinator.hpp"
 #include "platform/glib_repeating_timer.hpp"
 #include "tests/support/fake_recorder_engines.hpp"
+#include "tests/support/main_context.hpp"
 #include "tests/support/temporary_directory.hpp"
 
 namespace quendra {
@@ -22,16 +23,8 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
 
-// Runs the main context until the condition holds; false if it still does not after a
-// long while (a guard against hanging, not a measurement).
 bool iterateUntil(const std::function<bool()>& condition) {
-    const auto context = Glib::MainContext::get_default();
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > giveUp) return false;
-        if (!context->iteration(false)) g_usleep(1000);
-    }
-    return true;
+    return test::runMainContextUntil(condition);
 }
 
 // Another program on the test's private session bus.
@@ -426,18 +419,26 @@ TEST_F(StatusNotifierItemTest, RecorderShowsTheClockAndTheItemsStopEndsTheMeetin
     FakeWatcher watcher;
     CallLog log;
     FakeAudioCapture capture{log};
-    FakeSpeechEngine transcriber{log};
+    FakeSpeechEngine* engine = nullptr;
+    auto transcriber = OnDeviceTranscriber::create(
+        SpeechEngineKind::streaming,
+        [&]() -> std::unique_ptr<SpeechEngine> {
+            auto made = std::make_unique<FakeSpeechEngine>(log);
+            engine = made.get();
+            return made;
+        },
+        nullptr);
     StatusNotifierItem item;
     GlibRepeatingTimer tick;
     testing::TemporaryDirectory downloads("quendra-downloads");
     const auto t0 = std::chrono::system_clock::time_point(std::chrono::hours(24 * 365 * 55));
     auto now = t0;
     auto recorder =
-        MeetingRecorderCoordinator::create({capture, transcriber, item, tick, [&] { return now; },
+        MeetingRecorderCoordinator::create({capture, *transcriber, item, tick, [&] { return now; },
                                             [](const std::string&) {}, downloads.path()});
 
     recorder->startRecording("Review", MeetingCaptureMode::onlineMeeting);
-    transcriber.completePrepare(std::string("On-device (en-US)"));
+    engine->completePrepare(std::string("On-device (en-US)"));
     capture.completeStart();
     ASSERT_TRUE(iterateUntil([&] { return watcher.registrations.size() == 1; }));
     const std::string name = watcher.registrations[0];
@@ -447,7 +448,7 @@ TEST_F(StatusNotifierItemTest, RecorderShowsTheClockAndTheItemsStopEndsTheMeetin
     ASSERT_TRUE(iterateUntil([&] { return properties(watcher, name).at("Title") == " 01:05"; }));
     EXPECT_EQ(menu(watcher, name).at(0).label, "Quendra \u2014 Recording (01:05)");
 
-    transcriber.hear(MeetingSpeaker::client, "See you next week", 60);
+    engine->hear(MeetingSpeaker::client, "See you next week", 60);
     click(watcher, name, idOf(menu(watcher, name), "Stop Recording"));
     ASSERT_TRUE(iterateUntil([&] { return watcher.vanishedNames.count(name) == 1; }));
     EXPECT_EQ(recorder->session().state().kind(), MeetingRecorderState::Kind::finished);

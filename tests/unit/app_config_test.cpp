@@ -58,6 +58,34 @@ TEST(AppConfigTest, HostListsAreLowerCaseAndCoverTheAdviserHost) {
     }));
 }
 
+TEST(AppConfigTest, OnlyTheDemoMovesToAnotherPort) {
+    const Url adviser = AppConfig::adviserOrigin();
+    const Url api = AppConfig::apiOrigin();
+    const Url manifest = AppConfig::updateManifestURL();
+    for (int rejected : {0, -1, 65536}) {
+        EXPECT_FALSE(AppConfig::useDemoPort(rejected)) << rejected;
+    }
+    if (build_config::profile != "demo") {
+        EXPECT_FALSE(AppConfig::useDemoPort(43123));
+    } else {
+        ASSERT_TRUE(AppConfig::useDemoPort(43123));
+        for (const Url* moved : {&AppConfig::adviserOrigin(), &AppConfig::apiOrigin(),
+                                 &AppConfig::updateDownloadsPageURL()}) {
+            EXPECT_EQ(moved->port(), 43123) << moved->text();
+            EXPECT_TRUE(moved->path().empty()) << moved->text();
+        }
+        EXPECT_EQ(AppConfig::adviserOrigin().host(), adviser.host());
+        EXPECT_EQ(AppConfig::apiOrigin().host(), api.host());
+        EXPECT_EQ(AppConfig::updateManifestURL().port(), 43123);
+        EXPECT_EQ(AppConfig::updateManifestURL().path(), "/mac/version.json");
+        ASSERT_TRUE(adviser.port().has_value());
+        ASSERT_TRUE(AppConfig::useDemoPort(*adviser.port()));
+    }
+    EXPECT_EQ(AppConfig::adviserOrigin(), adviser);
+    EXPECT_EQ(AppConfig::apiOrigin(), api);
+    EXPECT_EQ(AppConfig::updateManifestURL(), manifest);
+}
+
 TEST(AppConfigTest, PaletteKeepsItsExactValues) {
     constexpr auto primary = AppConfig::BrandColors::primaryHex;
     EXPECT_EQ((primary >> 16) & 0xFF, 161u);

@@ -30,7 +30,7 @@ class MeetingRecorderCoordinatorTest : public ::testing::Test {
     std::shared_ptr<MeetingRecorderCoordinator> makeCoordinator(
         const std::filesystem::path& downloadsDirectory) {
         auto made = MeetingRecorderCoordinator::create(
-            {capture, transcriber, indicator, timer, [this] { return now; },
+            {capture, *transcriber, indicator, timer, [this] { return now; },
              [this](const std::string& text) { clipboard.push_back(text); }, downloadsDirectory,
              AtomicTextFileWriter::write, journalFile});
         made->onStateChanged = [this] { ++stateChanges; };
@@ -52,16 +52,25 @@ class MeetingRecorderCoordinatorTest : public ::testing::Test {
     void start(std::optional<std::string> title = "Annual review",
                MeetingCaptureMode mode = online) {
         coordinator->startRecording(title, mode);
-        transcriber.completePrepare(std::string("On-device (en-US)"));
+        engine->completePrepare(std::string("On-device (en-US)"));
         capture.completeStart();
         ASSERT_EQ(session().state().kind(), State::recording);
+    }
+    std::unique_ptr<SpeechEngine> makeEngine() {
+        auto made = std::make_unique<FakeSpeechEngine>(log);
+        engine = made.get();
+        return made;
     }
     MeetingSessionController& session() { return coordinator->session(); }
     std::vector<std::string> takeLog() { return std::exchange(log, {}); }
 
     CallLog log;
     FakeAudioCapture capture{log};
-    FakeSpeechEngine transcriber{log};
+    // The real transcriber front over a stand-in engine, made at the first preparation.
+    FakeSpeechEngine* engine = nullptr;
+    std::shared_ptr<OnDeviceTranscriber> transcriber = OnDeviceTranscriber::create(
+        SpeechEngineKind::streaming, [this] { return makeEngine(); },
+        [this] { return makeEngine(); });
     FakeRecordingIndicator indicator{log};
     FakeRepeatingTimer timer{log};
     TemporaryDirectory downloads{"quendra-downloads"};
@@ -86,7 +95,7 @@ TEST_F(MeetingRecorderCoordinatorTest, StartPreparesThenCapturesThenStartsTheClo
     coordinator->startRecording("  Annual review ", inPerson);
     EXPECT_EQ(takeLog(), (CallLog{"transcriber.prepare"}));
     now = t0 + 2s;
-    transcriber.completePrepare(std::string("On-device (en-GB)"));
+    engine->completePrepare(std::string("On-device (en-GB)"));
     EXPECT_EQ(coordinator->transcriberStatusLabel(), "On-device (en-GB)");
     EXPECT_EQ(takeLog(), (CallLog{"capture.start inPerson"}));
     EXPECT_EQ(session().state().kind(), State::idle);
@@ -146,9 +155,9 @@ TEST_F(MeetingRecorderCoordinatorTest, FailedStartReportsTheTextAndLeavesTheSess
         takeLog();
         coordinator->startRecording(std::nullopt, inPerson);
         if (c.preparation) {
-            transcriber.completePrepare(*c.preparation);
+            engine->completePrepare(*c.preparation);
         } else {
-            transcriber.completePrepare(label);
+            engine->completePrepare(label);
             capture.completeStart(c.capture);
         }
         EXPECT_EQ(errors, std::vector<std::string>{c.message});
@@ -167,7 +176,7 @@ TEST_F(MeetingRecorderCoordinatorTest, StartDoesNothingWhileAStartIsUnderWayOrAM
     coordinator->startRecording("First", online);
     coordinator->startRecording("Second", inPerson);
     EXPECT_EQ(takeLog(), (CallLog{"transcriber.prepare"}));
-    transcriber.completePrepare(std::string("On-device (en-US)"));
+    engine->completePrepare(std::string("On-device (en-US)"));
     coordinator->startRecording("Third", inPerson);
     capture.completeStart();
     EXPECT_EQ(session().title(), "First");
@@ -220,10 +229,10 @@ TEST_F(MeetingRecorderCoordinatorTest, PauseAndResumeDriveCaptureAndTranscriberI
 TEST_F(MeetingRecorderCoordinatorTest, PauseThenExportContainsTheUtteranceInProgress) {
     start("Pause check");
     now = t0 + 10s;
-    transcriber.onFinalSegment(adviser, "Good morning.", 1, 2);
-    transcriber.hear(adviser, "Shall we look at", 6);
+    engine->onFinalSegment(adviser, "Good morning.", 1, 2);
+    engine->hear(adviser, "Shall we look at", 6);
     // A partial the engine will not commit itself; the session keeps it until the pause.
-    if (transcriber.onPartialText) transcriber.onPartialText(client, "Yes please");
+    if (engine->onPartialText) engine->onPartialText(client, "Yes please");
     EXPECT_EQ(session().partialTextBySpeaker().size(), 2u);
     now = t0 + 12s;
     coordinator->togglePauseResume();
@@ -248,7 +257,7 @@ TEST_F(MeetingRecorderCoordinatorTest, PauseThenExportContainsTheUtteranceInProg
 
 TEST_F(MeetingRecorderCoordinatorTest, StopEditTitleExportUsesTheEditedTitleAndTheRecordingTimes) {
     start("Draft title");
-    transcriber.hear(client, "See you next week", 1);
+    engine->hear(client, "See you next week", 1);
     now = t0 + 65s;
     coordinator->stopRecording();
     const MeetingSessionRecord record = *session().state().record();
@@ -274,7 +283,7 @@ TEST_F(MeetingRecorderCoordinatorTest, StopEditTitleExportUsesTheEditedTitleAndT
 
 TEST_F(MeetingRecorderCoordinatorTest, ExportingTwiceKeepsBothFiles) {
     start("Twice");
-    transcriber.onFinalSegment(adviser, "Hello", 0, 1);
+    engine->onFinalSegment(adviser, "Hello", 0, 1);
     coordinator->stopRecording();
     coordinator->exportWebVTT();
     coordinator->exportWebVTT();
@@ -309,20 +318,27 @@ TEST_F(MeetingRecorderCoordinatorTest, ExportNamesComeFromTheTitleSafely) {
     }
 }
 
-TEST_F(MeetingRecorderCoordinatorTest, FailedWriteIsReportedWithTheFileName) {
-    coordinator = makeCoordinator(downloads.path() / "missing");
+TEST_F(MeetingRecorderCoordinatorTest, MissingDownloadsFolderIsMadeAndAFailedWriteIsReported) {
+    coordinator = makeCoordinator(downloads.path() / "Downloads");
+    coordinator->session().setTitle("Fresh");
+    coordinator->exportMarkdown();
+    EXPECT_EQ(exported,
+              std::vector<std::filesystem::path>{downloads.path() / "Downloads" / "Fresh.md"});
+
+    // A file where the folder should be: nothing can be saved there.
+    std::ofstream(downloads.path() / "blocked") << "not a folder";
+    coordinator = makeCoordinator(downloads.path() / "blocked");
     coordinator->session().setTitle("Lost");
     coordinator->exportMarkdown();
-    EXPECT_EQ(errors,
-              std::vector<std::string>{"Could not save Lost.md: No such file or directory"});
-    EXPECT_TRUE(exported.empty());
-    EXPECT_TRUE(downloads.fileNames().empty());
+    EXPECT_EQ(errors, std::vector<std::string>{"Could not save Lost.md: Not a directory"});
+    EXPECT_EQ(exported.size(), 1u);
+    EXPECT_EQ(downloads.fileNames(), (std::vector<std::string>{"Downloads", "blocked"}));
 }
 
 TEST_F(MeetingRecorderCoordinatorTest, NewMeetingDuringARecordingDoesNothing) {
     start("Keep me");
     session().setAdviserNotes("notes");
-    transcriber.onFinalSegment(adviser, "kept", 0, 1);
+    engine->onFinalSegment(adviser, "kept", 0, 1);
     const int changes = stateChanges;
     coordinator->resetForNewMeeting();
     coordinator->togglePauseResume();
@@ -360,7 +376,7 @@ TEST_F(MeetingRecorderCoordinatorTest, IndicatorStopEndsTheRecordingLikeTheDrawe
         stateChanges = transcriptChanges = 0;
         now = t0;
         start();
-        transcriber.hear(adviser, "last words", 3);
+        engine->hear(adviser, "last words", 3);
         now = t0 + 20s;
         indicator.onTogglePause();
         now = t0 + 30s;
@@ -394,8 +410,8 @@ TEST_F(MeetingRecorderCoordinatorTest, SnapshotOfAnOpenMeetingIsFreshAndLeavesPa
     start();
     session().setTitle("  spaced title ");
     session().setAdviserNotes("typed");
-    transcriber.onFinalSegment(client, "committed", 0, 2);
-    transcriber.hear(adviser, "still talking", 2);
+    engine->onFinalSegment(client, "committed", 0, 2);
+    engine->hear(adviser, "still talking", 2);
     now = t0 + 30s;
     const MeetingSessionRecord first = coordinator->currentRecordSnapshot();
     const MeetingSessionRecord second = coordinator->currentRecordSnapshot();
@@ -430,7 +446,7 @@ TEST_F(MeetingRecorderCoordinatorTest, SnapshotOfAFinishedMeetingIsItsRecordWith
 
 TEST_F(MeetingRecorderCoordinatorTest, CopyPutsTheMarkdownOnTheClipboardAndConfirms) {
     start("Copied");
-    transcriber.onFinalSegment(adviser, "Hello there", 0, 1);
+    engine->onFinalSegment(adviser, "Hello there", 0, 1);
     coordinator->stopRecording();
     coordinator->copyMarkdownToClipboard();
     MeetingSessionRecord expected = *session().state().record();
@@ -442,15 +458,15 @@ TEST_F(MeetingRecorderCoordinatorTest, CopyPutsTheMarkdownOnTheClipboardAndConfi
 TEST_F(MeetingRecorderCoordinatorTest, EngineReportsReachTheSessionAndTheOwner) {
     start();
     now = t0 + 8s;
-    EXPECT_EQ(transcriber.elapsedProvider(), 8);
-    transcriber.onPartialText(client, "  partial ");
+    EXPECT_EQ(engine->elapsedProvider(), 8);
+    engine->onPartialText(client, "  partial ");
     EXPECT_EQ(session().partialTextBySpeaker().at(client), "partial");
-    transcriber.onFinalSegment(client, "final", 5, 7);
+    engine->onFinalSegment(client, "final", 5, 7);
     EXPECT_TRUE(session().partialTextBySpeaker().empty());
     EXPECT_EQ(session().cues().at(0).startTime(), 5);
     EXPECT_EQ(transcriptChanges, 3);
 
-    transcriber.onDiagnosticWarning("recogniser restarted");
+    engine->onDiagnosticWarning("recogniser restarted");
     capture.onNotice("Microphone access is turned off", false);
     capture.onNotice("system audio needs permission", true);
     EXPECT_EQ(notices,
@@ -460,7 +476,7 @@ TEST_F(MeetingRecorderCoordinatorTest, EngineReportsReachTheSessionAndTheOwner) 
     capture.onAudioLevel(adviser, 0.25f);
     EXPECT_EQ(levels, (std::vector<std::pair<MeetingSpeaker, float>>{{adviser, 0.25f}}));
     capture.onAudioBuffer(client, PcmAudioBuffer{std::vector<float>(960, 0.1f), 1, 48000});
-    EXPECT_EQ(transcriber.appendedFrames, 960u);
+    EXPECT_EQ(engine->appendedFrames, 960u);
 }
 
 TEST_F(MeetingRecorderCoordinatorTest, GoneCoordinatorStopsEverythingAndIgnoresLateReports) {
@@ -468,9 +484,9 @@ TEST_F(MeetingRecorderCoordinatorTest, GoneCoordinatorStopsEverythingAndIgnoresL
     takeLog();
     coordinator.reset();
     EXPECT_EQ(takeLog(), (CallLog{"timer.stop", "capture.stop", "transcriber.stop"}));
-    EXPECT_EQ(transcriber.elapsedProvider(), 0);
-    transcriber.onPartialText(adviser, "ignored");
-    transcriber.onFinalSegment(adviser, "ignored", 0, 1);
+    EXPECT_EQ(engine->elapsedProvider(), 0);
+    engine->onPartialText(adviser, "ignored");
+    engine->onFinalSegment(adviser, "ignored", 0, 1);
     capture.onAudioLevel(adviser, 1);
     indicator.onStop();
     indicator.onTogglePause();
@@ -481,7 +497,7 @@ TEST_F(MeetingRecorderCoordinatorTest, GoneCoordinatorStopsEverythingAndIgnoresL
     // A start still under way when the coordinator went away completes into nothing.
     coordinator = makeCoordinator(downloads.path());
     coordinator->startRecording("Pending", online);
-    auto pending = std::move(transcriber.pendingPrepare);
+    auto pending = std::move(engine->pendingPrepare);
     coordinator.reset();
     takeLog();
     pending(std::string("On-device (en-US)"));
@@ -512,7 +528,7 @@ class JournallingCoordinatorTest : public MeetingRecorderCoordinatorTest {
 
 TEST_F(JournallingCoordinatorTest, MeetingCutOffWhileRecordingIsTakenUpAtTheNextLaunch) {
     start("Smith review");
-    transcriber.onFinalSegment(adviser, "Good morning.", 1, 2);
+    engine->onFinalSegment(adviser, "Good morning.", 1, 2);
     now = t0 + 3s;
     session().setAdviserNotes("ISA allowance");
     timer.fire();
@@ -549,7 +565,7 @@ TEST_F(JournallingCoordinatorTest, MeetingCutOffWhileRecordingIsTakenUpAtTheNext
 
 TEST_F(JournallingCoordinatorTest, StoppedButUnsentMeetingIsTakenUpWithItsStop) {
     start("Review");
-    transcriber.onPartialText(client, "in progress");
+    engine->onPartialText(client, "in progress");
     now = t0 + 20s;
     coordinator->stopRecording();
     now = t0 + 1h;

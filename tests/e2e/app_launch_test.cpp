@@ -1,0 +1,41 @@
+// Launch: the primary window comes up on the web application's start page.
+
+#include "tests/e2e/desktop_e2e_test.hpp"
+
+namespace quendra::test {
+namespace {
+
+using AppLaunchTest = DesktopE2eTest;
+
+TEST_F(AppLaunchTest, OpensThePrimaryWindowOnTheStartPage) {
+    launchApp();
+    const unsigned long window = waitForWindow(startPageTitle);
+    ASSERT_NE(window, 0u);
+
+    const auto requests = requestsTo(appHost);
+    ASSERT_FALSE(requests.empty());
+    const auto& first = requests.front();
+    EXPECT_EQ(textField(first, "method"), "GET");
+    EXPECT_EQ(textField(first, "path"), "/");
+    // The page is asked for as the desktop client, whose user agent the web application knows.
+    const std::string userAgent = first["headers"].value("User-Agent", "");
+    EXPECT_NE(userAgent.find("Version/18.2 Safari/605.1.15"), std::string::npos) << userAgent;
+    EXPECT_TRUE(received(appHost, "/static/demo.css"));
+
+    const auto geometry = x_.geometry(window);
+    ASSERT_TRUE(geometry.has_value());
+    EXPECT_GE(geometry->width, 980);
+    EXPECT_GE(geometry->height, 640);
+    // A finished load may be painted a moment later.
+    std::optional<ScreenStats> shot;
+    eventually("the start page on screen", [&] {
+        shot = x_.capture(window, "start-page");
+        return shot && !shot->blank();
+    });
+    ASSERT_TRUE(shot.has_value());
+    EXPECT_FALSE(shot->blank()) << shot->uniqueColours << " colours, deviation "
+                                << shot->standardDeviation;
+}
+
+}  // namespace
+}  // namespace quendra::test
