@@ -146,6 +146,8 @@ void AppDelegate::setupMeetingCoordinator() {
     recorder.onFileExported = [this](const std::filesystem::path& file) {
         withActiveWindow([&file](BrowserWindowController& window) { window.downloadToast().show(file); });
     };
+    // Once the callbacks are in place, so that the notice saying so reaches the Adviser.
+    recorder.recoverUnfinishedMeeting();
 }
 
 void AppDelegate::showInActiveToast(const DownloadNotice& notice) {
