@@ -203,6 +203,8 @@ void AppDelegate::setupMeetingCoordinator() {
         withActiveWindow(
             [&file](BrowserWindowController& window) { window.downloadToast().show(file); });
     };
+    // Once the callbacks are in place, so that the notice saying so reaches the Adviser.
+    recorder.recoverUnfinishedMeeting();
 }
 
 void AppDelegate::showInActiveToast(const DownloadNotice& notice) {

@@ -4,6 +4,7 @@
 
 #include "app/download_manager.hpp"
 #include "core/meeting_recording_toggle.hpp"
+#include "platform/meeting_journal_location.hpp"
 #include "platform/pocket_sphinx_transcriber.hpp"
 
 namespace quendra {
@@ -22,7 +23,8 @@ MeetingCommands::MeetingCommands(Gtk::Application& application)
       coordinator_(MeetingRecorderCoordinator::create(
           {audioEngine_, *transcriber_, statusBar_, tickTimer_,
            [] { return std::chrono::system_clock::now(); }, copyToClipboard,
-           DownloadManager::userDownloadsDirectory()})) {
+           DownloadManager::userDownloadsDirectory(), AtomicTextFileWriter::write,
+           MeetingJournalLocation::standardPath()})) {
     statusBar_.onShowWindow = [this] {
         if (onShowMeeting) onShowMeeting();
     };

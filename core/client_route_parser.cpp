@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <initializer_list>
-#include <ranges>
 #include <regex>
+#include <vector>
 
 namespace quendra {
 namespace {
@@ -35,22 +35,25 @@ bool equalsIgnoringCase(std::string_view text, std::string_view lowerWord) {
     return std::ranges::equal(text, lowerWord, {}, asciiLower);
 }
 
-// The pieces between slashes, empty ones dropped, without copying.
-auto nonEmptyPieces(std::string_view path) {
-    return path | std::views::split('/') | std::views::transform([](auto piece) {
-               return std::string_view(piece.begin(), piece.end());
-           }) |
-           std::views::filter([](std::string_view piece) { return !piece.empty(); });
+// The pieces between slashes, empty ones dropped, without copying the text. A plain loop
+// rather than views::split, which clang's fuzzer builds cannot compile with this standard
+// library.
+std::vector<std::string_view> nonEmptyPieces(std::string_view path) {
+    std::vector<std::string_view> pieces;
+    while (!path.empty()) {
+        const std::size_t end = std::min(path.find('/'), path.size());
+        if (end > 0) pieces.push_back(path.substr(0, end));
+        path.remove_prefix(std::min(end + 1, path.size()));
+    }
+    return pieces;
 }
 
 // Whether the pieces after "client" begin with these words, ignoring case.
-bool continuesWith(auto pieces, std::initializer_list<std::string_view> words) {
-    auto piece = std::ranges::next(pieces.begin(), 1, pieces.end());
-    for (std::string_view word : words) {
-        if (piece == pieces.end() || !equalsIgnoringCase(*piece, word)) return false;
-        ++piece;
-    }
-    return true;
+bool continuesWith(const std::vector<std::string_view>& pieces,
+                   std::initializer_list<std::string_view> words) {
+    if (pieces.size() < 1 + words.size()) return false;
+    return std::ranges::equal(pieces.begin() + 1, pieces.begin() + 1 + words.size(), words.begin(),
+                              words.end(), equalsIgnoringCase);
 }
 
 }  // namespace
@@ -60,13 +63,13 @@ std::optional<std::string> ClientRouteParser::extractClientGroupId(std::string_v
     if (path.size() < prefix.size() || !equalsIgnoringCase(path.substr(0, prefix.size()), prefix)) {
         return std::nullopt;
     }
-    auto pieces = nonEmptyPieces(path);
+    const std::vector<std::string_view> pieces = nonEmptyPieces(path);
     if (continuesWith(pieces, {"advice", "modelling", "scenario"}) ||
         continuesWith(pieces, {"esign", "sign"})) {
         return std::nullopt;
     }
-    for (std::string_view piece : pieces | std::views::drop(1)) {
-        if (isUuid(piece)) return std::string(piece);
+    for (auto piece = pieces.begin() + 1; piece != pieces.end(); ++piece) {
+        if (isUuid(*piece)) return std::string(*piece);
     }
     return std::nullopt;
 }

@@ -87,10 +87,15 @@ void writeTranscript(LineJoiner& out, const std::vector<TranscriptCue>& cues) {
 
 std::string MeetingNotesFormatter::defaultMeetingTitle(std::chrono::system_clock::time_point at,
                                                        const DateLocale& where) {
+    return "Client Meeting \u2014 " + shortDateTime(at, where);
+}
+
+std::string MeetingNotesFormatter::shortDateTime(std::chrono::system_clock::time_point at,
+                                                 const DateLocale& where) {
     UErrorCode status = U_ZERO_ERROR;
     auto format = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString(u"d MMM, h:mm a"),
                                                           localeOf(where), status);
-    return "Client Meeting \u2014 " + formatted(std::move(format), status, at, where);
+    return formatted(std::move(format), status, at, where);
 }
 
 std::string MeetingNotesFormatter::renderMarkdown(const MeetingSessionRecord& record,

@@ -23,6 +23,9 @@ struct MeetingNotesFormatter {
     // names are the locale's.
     static std::string defaultMeetingTitle(std::chrono::system_clock::time_point at,
                                            const DateLocale& where = {});
+    // "4 Mar, 9:15 AM", the moment as the default title writes it.
+    static std::string shortDateTime(std::chrono::system_clock::time_point at,
+                                     const DateLocale& where = {});
     static std::string renderMarkdown(const MeetingSessionRecord& record,
                                       const DateLocale& where = {});
 };

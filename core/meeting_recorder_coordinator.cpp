@@ -40,7 +40,9 @@ std::shared_ptr<MeetingRecorderCoordinator> MeetingRecorderCoordinator::create(S
 }
 
 MeetingRecorderCoordinator::MeetingRecorderCoordinator(Services services)
-    : services_(std::move(services)), session_(services_.now()) {}
+    : services_(std::move(services)), session_(services_.now()) {
+    if (!services_.meetingJournalFile.empty()) journal_.emplace(services_.meetingJournalFile);
+}
 
 MeetingRecorderCoordinator::~MeetingRecorderCoordinator() {
     services_.tickTimer.stop();
@@ -62,6 +64,7 @@ void MeetingRecorderCoordinator::wireEngines() {
     transcriber.onFinalSegment = weakly([](MeetingRecorderCoordinator& self, MeetingSpeaker speaker,
                                            const std::string& text, double start, double end) {
         self.session_.commitFinalSegment(text, speaker, start, end, self.services_.now());
+        self.syncJournal();
         self.report(self.onTranscriptChanged);
     });
     transcriber.onDiagnosticWarning =
@@ -123,7 +126,9 @@ void MeetingRecorderCoordinator::startCapture(const std::optional<std::string>& 
 
 void MeetingRecorderCoordinator::beginSession(const std::optional<std::string>& title,
                                               MeetingCaptureMode mode) {
-    session_.startRecording(title, mode, services_.now());
+    const TimePoint at = services_.now();
+    session_.startRecording(title, mode, at);
+    if (journal_) journal_->begin(session_, at);
     services_.transcriber.start(session_.mode());
     startTickTimer();
     services_.statusBar.update(session_.state(), 0);
@@ -135,12 +140,17 @@ void MeetingRecorderCoordinator::startTickTimer() {
     services_.tickTimer.stop();
     services_.tickTimer.start(tickInterval, weakly([](MeetingRecorderCoordinator& self) {
                                   self.updateStatusBar();
+                                  self.syncJournal();
                                   self.report(self.onStateChanged);
                               }));
 }
 
 void MeetingRecorderCoordinator::updateStatusBar() {
     services_.statusBar.update(session_.state(), session_.elapsedSeconds(services_.now()));
+}
+
+void MeetingRecorderCoordinator::syncJournal() {
+    if (journal_) journal_->sync(session_, services_.now());
 }
 
 void MeetingRecorderCoordinator::togglePauseResume() {
@@ -150,6 +160,7 @@ void MeetingRecorderCoordinator::togglePauseResume() {
             // Commits the utterances in progress while the session can still take them.
             services_.transcriber.pause();
             session_.pauseRecording(services_.now());
+            syncJournal();
             updateStatusBar();
             report(onStateChanged);
             report(onTranscriptChanged);
@@ -174,6 +185,7 @@ void MeetingRecorderCoordinator::stopRecording() {
     // Its last commits still reach the session, which is open until the next line.
     services_.transcriber.stop();
     session_.stopRecording(services_.now());
+    syncJournal();
     updateStatusBar();
     report(onStateChanged);
     report(onTranscriptChanged);
@@ -182,6 +194,7 @@ void MeetingRecorderCoordinator::stopRecording() {
 void MeetingRecorderCoordinator::resetForNewMeeting() {
     if (session_.state().isActive()) return;
     session_.resetForNewMeeting(services_.now());
+    if (journal_) journal_->remove();
     report(onStateChanged);
     report(onTranscriptChanged);
 }
@@ -198,6 +211,39 @@ MeetingSessionRecord MeetingRecorderCoordinator::currentRecordSnapshot() const {
     return MeetingSessionRecord(Uuid::random(), session_.title(), session_.mode(),
                                 session_.startedAt().value_or(now), now, session_.adviserNotes(),
                                 session_.cues());
+}
+
+void MeetingRecorderCoordinator::setTitle(std::string title) {
+    session_.setTitle(std::move(title));
+    syncJournal();
+}
+
+void MeetingRecorderCoordinator::setAdviserNotes(std::string notes) {
+    session_.setAdviserNotes(std::move(notes));
+    syncJournal();
+}
+
+void MeetingRecorderCoordinator::meetingSent() {
+    // An open meeting goes on being recorded whatever was sent of it so far.
+    if (journal_ && !session_.state().isActive()) journal_->remove();
+}
+
+bool MeetingRecorderCoordinator::recoverUnfinishedMeeting() {
+    // Only a launch has nothing in hand that the journalled meeting could replace.
+    if (!journal_ || session_.state().kind() != MeetingRecorderState::Kind::idle) return false;
+    std::optional<MeetingSessionRecord> recovered = MeetingJournal::recover(journal_->path());
+    if (!recovered) return false;
+    const TimePoint startedAt = recovered->startedAt();
+    session_.restoreFinished(std::move(*recovered));
+    // Written afresh: a torn last line would otherwise swallow the next edit.
+    journal_->begin(session_, services_.now());
+    if (onNotice)
+        onNotice(std::string(recoveredNoticePrefix) +
+                     MeetingNotesFormatter::shortDateTime(startedAt) + ".",
+                 false);
+    report(onStateChanged);
+    report(onTranscriptChanged);
+    return true;
 }
 
 void MeetingRecorderCoordinator::copyMarkdownToClipboard() {

@@ -11,6 +11,7 @@
 #include "core/atomic_text_file_writer.hpp"
 #include "core/audio_capturing.hpp"
 #include "core/meeting_capture_mode.hpp"
+#include "core/meeting_journal.hpp"
 #include "core/meeting_session_controller.hpp"
 #include "core/meeting_session_record.hpp"
 #include "core/meeting_speaker.hpp"
@@ -44,18 +45,25 @@ class MeetingRecorderCoordinator : public std::enable_shared_from_this<MeetingRe
         std::function<void(const std::string&)> copyToClipboard;
         std::filesystem::path downloadsDirectory;
         TextFileWriter writeTextFile = AtomicTextFileWriter::write;
+        // Where the open meeting is journalled so that the next launch can take it up after
+        // a crash; empty keeps meetings in memory only.
+        std::filesystem::path meetingJournalFile = {};
     };
 
     static constexpr std::string_view initialTranscriberStatusLabel = "On-device speech ready";
     static constexpr std::string_view copiedToast = "Meeting notes and transcript copied";
     static constexpr double exportMergeGapSeconds = 2.0;
+    // Followed by the meeting's start ("16 Dec, 9:15 AM") and a full stop.
+    static constexpr std::string_view recoveredNoticePrefix =
+        "Recovered an unfinished meeting from ";
 
     static std::shared_ptr<MeetingRecorderCoordinator> create(Services services);
     ~MeetingRecorderCoordinator();
     MeetingRecorderCoordinator(const MeetingRecorderCoordinator&) = delete;
     MeetingRecorderCoordinator& operator=(const MeetingRecorderCoordinator&) = delete;
 
-    // The drawer edits title, notes and mode here directly.
+    // The drawer edits title, notes and mode here directly; while a meeting is open the
+    // journal picks the edits up within a second.
     MeetingSessionController& session() { return session_; }
     const MeetingSessionController& session() const { return session_; }
     const std::string& transcriberStatusLabel() const { return transcriberStatusLabel_; }
@@ -84,6 +92,17 @@ class MeetingRecorderCoordinator : public std::enable_shared_from_this<MeetingRe
     // The meeting as it would be exported now; partial texts are not part of it.
     MeetingSessionRecord currentRecordSnapshot() const;
 
+    // Edits that also reach the journal at once, after the stop as well, when no clock
+    // tick would pick them up.
+    void setTitle(std::string title);
+    void setAdviserNotes(std::string notes);
+    // The finished meeting reached the web application: nothing is left to take up later.
+    void meetingSent();
+    // At launch: a meeting journalled by an earlier run that never reached the web
+    // application becomes the finished meeting, with a notice saying so. False when there
+    // is none.
+    bool recoverUnfinishedMeeting();
+
   private:
     explicit MeetingRecorderCoordinator(Services services);
 
@@ -92,6 +111,7 @@ class MeetingRecorderCoordinator : public std::enable_shared_from_this<MeetingRe
     void beginSession(const std::optional<std::string>& title, MeetingCaptureMode mode);
     void startTickTimer();
     void updateStatusBar();
+    void syncJournal();
     void saveTextFile(std::string_view content, std::string_view suggestedFilename);
     // Runs `action` on the coordinator if it still exists.
     template <typename Action>
@@ -105,6 +125,7 @@ class MeetingRecorderCoordinator : public std::enable_shared_from_this<MeetingRe
 
     Services services_;
     MeetingSessionController session_;
+    std::optional<MeetingJournal> journal_;
     std::string transcriberStatusLabel_{initialTranscriberStatusLabel};
     // Between a start request and the outcome of preparation and capture start.
     bool startInProgress_ = false;

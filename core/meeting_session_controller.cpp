@@ -116,6 +116,18 @@ void MeetingSessionController::resetForNewMeeting(TimePoint at) {
     partialTextBySpeaker_.clear();
 }
 
+void MeetingSessionController::restoreFinished(MeetingSessionRecord record) {
+    title_ = record.title();
+    mode_ = record.mode();
+    adviserNotes_ = record.adviserNotes();
+    startedAt_ = record.startedAt();
+    accumulatedActiveSeconds_ = 0;
+    activeSegmentStartedAt_.reset();
+    cues_ = record.cues();
+    partialTextBySpeaker_.clear();
+    state_ = MeetingRecorderState::finished(std::move(record));
+}
+
 void MeetingSessionController::closeActiveSegment(TimePoint at) {
     if (activeSegmentStartedAt_)
         accumulatedActiveSeconds_ += secondsBetween(*activeSegmentStartedAt_, at);

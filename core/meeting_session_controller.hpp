@@ -67,6 +67,9 @@ class MeetingSessionController {
     std::optional<MeetingSessionRecord> stopRecording(TimePoint at);
     // From any state; keeps the mode.
     void resetForNewMeeting(TimePoint at);
+    // Takes up a meeting recorded by an earlier run as if it had just been stopped: the
+    // state is finished with `record`, and title, mode, notes, start and cues are its own.
+    void restoreFinished(MeetingSessionRecord record);
 
   private:
     // Ends the open recording stretch, adding its length to the accumulated time.

@@ -1,8 +1,8 @@
 #include "core/meeting_session_record.hpp"
 
 #include <cstdint>
-#include <cstdio>
 
+#include "core/iso_timestamp.hpp"
 #include "core/json_reading.hpp"
 #include "core/unicode_text.hpp"
 
@@ -10,98 +10,6 @@ namespace quendra {
 namespace {
 
 using TimePoint = MeetingSessionRecord::TimePoint;
-using namespace std::chrono;
-
-// "2025-03-04T09:15:02.250000000Z"
-std::string isoText(TimePoint at) {
-    const auto day = floor<days>(at);
-    const year_month_day date{day};
-    const hh_mm_ss time{duration_cast<nanoseconds>(at - day)};
-    char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%09lldZ",
-                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                  static_cast<unsigned>(date.day()), static_cast<int>(time.hours().count()),
-                  static_cast<int>(time.minutes().count()),
-                  static_cast<int>(time.seconds().count()),
-                  static_cast<long long>(time.subseconds().count()));
-    return text;
-}
-
-// Reads the parts of the ISO form one after another; once a part does not match, the
-// whole text is refused.
-class IsoReader {
-  public:
-    explicit IsoReader(std::string_view text) : text_(text) {}
-
-    int number(std::size_t digits) {
-        int value = 0;
-        for (std::size_t i = 0; i < digits; ++i) value = value * 10 + digit();
-        return value;
-    }
-
-    void literal(char c) {
-        matched_ = matched_ && position_ < text_.size() && text_[position_++] == c;
-    }
-
-    // Nanoseconds of an optional fraction of 1 to 9 digits.
-    std::int64_t fractionNanos() {
-        if (position_ >= text_.size() || text_[position_] != '.') return 0;
-        ++position_;
-        std::int64_t nanos = digit();
-        std::size_t count = 1;
-        for (; count < 9 && position_ < text_.size() && isDigit(text_[position_]); ++count)
-            nanos = nanos * 10 + digit();
-        for (; count < 9; ++count) nanos *= 10;
-        return nanos;
-    }
-
-    bool matchedWhole() const { return matched_ && position_ == text_.size(); }
-
-  private:
-    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-    int digit() {
-        matched_ = matched_ && position_ < text_.size() && isDigit(text_[position_]);
-        return matched_ ? text_[position_++] - '0' : 0;
-    }
-
-    std::string_view text_;
-    std::size_t position_ = 0;
-    bool matched_ = true;
-};
-
-// The form isoText writes, with 0 to 9 fraction digits; nothing else, and no point in time
-// the clock cannot hold.
-std::optional<TimePoint> parseIsoText(std::string_view text) {
-    IsoReader reader(text);
-    const int y = reader.number(4);
-    reader.literal('-');
-    const int mo = reader.number(2);
-    reader.literal('-');
-    const int d = reader.number(2);
-    reader.literal('T');
-    const int h = reader.number(2);
-    reader.literal(':');
-    const int mi = reader.number(2);
-    reader.literal(':');
-    const int s = reader.number(2);
-    const std::int64_t nanos = reader.fractionNanos();
-    reader.literal('Z');
-    const year_month_day date{year{y}, month{static_cast<unsigned>(mo)},
-                              day{static_cast<unsigned>(d)}};
-    if (!reader.matchedWhole() || !date.ok() || h > 23 || mi > 59 || s > 59) return std::nullopt;
-    const seconds sinceEpoch =
-        sys_days{date}.time_since_epoch() + hours{h} + minutes{mi} + seconds{s};
-    if (sinceEpoch <= floor<seconds>(TimePoint::min().time_since_epoch()) ||
-        sinceEpoch >= floor<seconds>(TimePoint::max().time_since_epoch()))
-        return std::nullopt;
-    return TimePoint{duration_cast<TimePoint::duration>(sinceEpoch + nanoseconds{nanos})};
-}
-
-std::optional<TimePoint> timeMember(const nlohmann::json& json, std::string_view key) {
-    const nlohmann::json* value = json_reading::member(json, key, &nlohmann::json::is_string);
-    return value ? parseIsoText(value->get_ref<const std::string&>()) : std::nullopt;
-}
 
 std::optional<std::vector<TranscriptCue>> cuesOf(const nlohmann::json& json) {
     const nlohmann::json* list = json_reading::member(json, "cues", &nlohmann::json::is_array);
@@ -140,8 +48,8 @@ std::optional<MeetingSessionRecord> MeetingSessionRecord::fromJson(const nlohman
     const std::optional<Uuid> uuid = Uuid::parse(id->get_ref<const std::string&>());
     const std::optional<MeetingCaptureMode> captureMode =
         meeting_capture_mode::fromRawValue(mode->get_ref<const std::string&>());
-    const std::optional<TimePoint> startedAt = timeMember(json, "startedAt");
-    const std::optional<TimePoint> endedAt = timeMember(json, "endedAt");
+    const std::optional<TimePoint> startedAt = iso_timestamp::member(json, "startedAt");
+    const std::optional<TimePoint> endedAt = iso_timestamp::member(json, "endedAt");
     std::optional<std::vector<TranscriptCue>> cues = cuesOf(json);
     if (!uuid || !captureMode || !startedAt || !endedAt || !cues) return std::nullopt;
     return MeetingSessionRecord(*uuid, title->get<std::string>(), *captureMode, *startedAt,
@@ -154,8 +62,8 @@ nlohmann::json MeetingSessionRecord::toJson() const {
     return {{"id", id_.string()},
             {"title", title_},
             {"mode", meeting_capture_mode::rawValue(mode_)},
-            {"startedAt", isoText(startedAt_)},
-            {"endedAt", isoText(endedAt_)},
+            {"startedAt", iso_timestamp::format(startedAt_)},
+            {"endedAt", iso_timestamp::format(endedAt_)},
             {"adviserNotes", adviserNotes_},
             {"cues", std::move(cues)}};
 }

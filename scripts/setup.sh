@@ -15,6 +15,7 @@ packages=(
   xvfb xauth dbus dbus-x11 gnome-keyring pulseaudio pulseaudio-utils flite
   pocketsphinx-testdata xdotool imagemagick sox ccache libpam-wrapper
   appstream desktop-file-utils
+  clang libclang-rt-14-dev
 )
 
 missing=()

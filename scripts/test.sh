@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: a warnings-as-errors build and an AddressSanitizer +
-# UndefinedBehaviorSanitizer build, each through CTest. Installs what is missing first.
+# UndefinedBehaviorSanitizer build, each through CTest, then every fuzzer for a bounded
+# time (scripts/fuzz.sh). Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,3 +30,5 @@ run_suite build/ci yes
 echo "== Build with AddressSanitizer and UndefinedBehaviorSanitizer =="
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     run_suite build/asan no -DQUENDRA_SANITIZE=ON -DQUENDRA_BUILD_BENCHMARKS=OFF
+echo "== Fuzzers of the parsers that read outside input =="
+bash scripts/fuzz.sh

@@ -31,7 +31,8 @@ class MeetingRecorderCoordinatorTest : public ::testing::Test {
         const std::filesystem::path& downloadsDirectory) {
         auto made = MeetingRecorderCoordinator::create(
             {capture, *transcriber, indicator, timer, [this] { return now; },
-             [this](const std::string& text) { clipboard.push_back(text); }, downloadsDirectory});
+             [this](const std::string& text) { clipboard.push_back(text); }, downloadsDirectory,
+             AtomicTextFileWriter::write, journalFile});
         made->onStateChanged = [this] { ++stateChanges; };
         made->onTranscriptChanged = [this] { ++transcriptChanges; };
         made->onAudioLevelChanged = [this](MeetingSpeaker who, float level) {
@@ -73,6 +74,8 @@ class MeetingRecorderCoordinatorTest : public ::testing::Test {
     FakeRecordingIndicator indicator{log};
     FakeRepeatingTimer timer{log};
     TemporaryDirectory downloads{"quendra-downloads"};
+    // Set by the tests of the journal, before they make their coordinator.
+    std::filesystem::path journalFile;
     system_clock::time_point now = t0;
 
     std::vector<std::string> clipboard;
@@ -499,6 +502,115 @@ TEST_F(MeetingRecorderCoordinatorTest, GoneCoordinatorStopsEverythingAndIgnoresL
     takeLog();
     pending(std::string("On-device (en-US)"));
     EXPECT_EQ(takeLog(), CallLog{});
+}
+
+// A coordinator that journals its meetings to a folder of the test's.
+class JournallingCoordinatorTest : public MeetingRecorderCoordinatorTest {
+  protected:
+    void SetUp() override {
+        journalFile = state.path() / "quendra" / "meeting-journal.jsonl";
+        coordinator = makeCoordinator(downloads.path());
+    }
+    // What the next launch would find: a new coordinator on the same journal.
+    void relaunch() {
+        coordinator.reset();
+        notices.clear();
+        stateChanges = 0;
+        coordinator = makeCoordinator(downloads.path());
+    }
+    std::string recoveredNotice(system_clock::time_point startedAt) const {
+        return "Recovered an unfinished meeting from " +
+               MeetingNotesFormatter::shortDateTime(startedAt) + ".";
+    }
+
+    TemporaryDirectory state{"quendra-state"};
+};
+
+TEST_F(JournallingCoordinatorTest, MeetingCutOffWhileRecordingIsTakenUpAtTheNextLaunch) {
+    start("Smith review");
+    engine->onFinalSegment(adviser, "Good morning.", 1, 2);
+    now = t0 + 3s;
+    session().setAdviserNotes("ISA allowance");
+    timer.fire();
+    const std::vector<TranscriptCue> cues = session().cues();
+    now = t0 + 4s;
+    session().setAdviserNotes("typed in the last second");
+
+    relaunch();
+    EXPECT_EQ(session().state().kind(), State::idle);
+    ASSERT_TRUE(coordinator->recoverUnfinishedMeeting());
+    const std::optional<MeetingSessionRecord> record = session().state().record();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->title(), "Smith review");
+    EXPECT_EQ(record->adviserNotes(), "ISA allowance");
+    EXPECT_EQ(record->cues(), cues);
+    EXPECT_EQ(record->startedAt(), t0);
+    EXPECT_EQ(record->endedAt(), t0 + 3s);
+    EXPECT_EQ(session().title(), "Smith review");
+    EXPECT_EQ(session().adviserNotes(), "ISA allowance");
+    EXPECT_EQ(notices, (std::vector<std::pair<std::string, bool>>{{recoveredNotice(t0), false}}));
+    EXPECT_EQ(stateChanges, 1);
+    EXPECT_EQ(coordinator->currentRecordSnapshot(), *record);
+    // Taken up once per launch: a meeting in hand is never replaced by the journal's.
+    EXPECT_FALSE(coordinator->recoverUnfinishedMeeting());
+    EXPECT_EQ(notices.size(), 1u);
+
+    // Not sent yet: a crash now gives it back once more, with the edits made since.
+    coordinator->setTitle("Smith annual review");
+    relaunch();
+    ASSERT_TRUE(coordinator->recoverUnfinishedMeeting());
+    EXPECT_EQ(session().state().record()->title(), "Smith annual review");
+    EXPECT_EQ(session().state().record()->id(), record->id());
+}
+
+TEST_F(JournallingCoordinatorTest, StoppedButUnsentMeetingIsTakenUpWithItsStop) {
+    start("Review");
+    engine->onPartialText(client, "in progress");
+    now = t0 + 20s;
+    coordinator->stopRecording();
+    now = t0 + 1h;
+    coordinator->setAdviserNotes("written after the stop");
+    const MeetingSessionRecord snapshot = coordinator->currentRecordSnapshot();
+
+    relaunch();
+    ASSERT_TRUE(coordinator->recoverUnfinishedMeeting());
+    EXPECT_EQ(coordinator->currentRecordSnapshot(), snapshot);
+    EXPECT_EQ(session().state().record()->endedAt(), t0 + 20s);
+    EXPECT_EQ(session().cues().size(), 1u);
+}
+
+TEST_F(JournallingCoordinatorTest, NewMeetingOrASuccessfulSendEndsTheJournal) {
+    EXPECT_FALSE(coordinator->recoverUnfinishedMeeting());
+    EXPECT_TRUE(notices.empty());
+
+    start("Sent");
+    coordinator->meetingSent();  // a meeting still open keeps its journal
+    coordinator->stopRecording();
+    EXPECT_TRUE(std::filesystem::exists(journalFile));
+    coordinator->meetingSent();
+    EXPECT_FALSE(std::filesystem::exists(journalFile));
+    relaunch();
+    EXPECT_FALSE(coordinator->recoverUnfinishedMeeting());
+
+    start("Dropped");
+    coordinator->stopRecording();
+    coordinator->resetForNewMeeting();
+    EXPECT_FALSE(std::filesystem::exists(journalFile));
+    coordinator->setTitle("no meeting to journal");
+    EXPECT_FALSE(std::filesystem::exists(journalFile));
+    relaunch();
+    EXPECT_FALSE(coordinator->recoverUnfinishedMeeting());
+    EXPECT_EQ(session().state().kind(), State::idle);
+    EXPECT_EQ(stateChanges, 0);
+}
+
+TEST_F(JournallingCoordinatorTest, UnreadableJournalNeverBlocksTheLaunch) {
+    std::filesystem::create_directories(journalFile.parent_path());
+    std::ofstream(journalFile) << "\x01 not a journal\n{\"at\":";
+    EXPECT_FALSE(coordinator->recoverUnfinishedMeeting());
+    EXPECT_EQ(session().state().kind(), State::idle);
+    start("Next");
+    EXPECT_TRUE(MeetingJournal::recover(journalFile));
 }
 
 }  // namespace
