@@ -9,8 +9,7 @@ namespace quendra {
 
 // Writes a whole new file or nothing: the content goes to a hidden file in the same
 // folder and takes the final name only once all of it is on the disk, so a full disk or a
-// failing drive never leaves half a file under the name the Adviser looks for. Binary-safe:
-// it saves downloads as well as the meeting's text files.
+// failing drive never leaves half a file under the name the Adviser looks for. Binary-safe.
 struct AtomicTextFileWriter {
     AtomicTextFileWriter() = delete;
 
