@@ -202,6 +202,10 @@ void BrowserWindowController::setupPageBridge() {
         tellDelegate(
             [&](auto& delegate) { delegate.browserWindowDidSubmitLogin(*this, email, password); });
     };
+    pageBridge_->onDownloadBlob = [this](const std::string& filename, const std::string& base64) {
+        downloadManager_->saveBlobDownload(filename, base64);
+    };
+    pageBridge_->onPrint = [this] { printCurrentPage(); };
     pageBridge_->onAuthTokenReady = [this] {
         tellDelegate([this](auto& delegate) { delegate.browserWindowDidReceiveAuthToken(*this); });
     };
