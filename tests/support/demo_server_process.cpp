@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -15,6 +16,14 @@ namespace quendra::test {
 
 using nlohmann::json;
 using namespace std::chrono_literals;
+
+namespace {
+
+// A test that crashes must not leave its server behind: the server would keep the test
+// runner's output open and the runner would wait for it.
+void stopWithParent(gpointer) { prctl(PR_SET_PDEATHSIG, SIGTERM); }
+
+}  // namespace
 
 std::string textField(const json& entry, const char* key) {
     const auto found = entry.find(key);
