@@ -2,6 +2,8 @@
 
 #include "tests/e2e/desktop_e2e_test.hpp"
 
+#include <algorithm>
+
 namespace quendra::test {
 namespace {
 
@@ -12,11 +14,14 @@ TEST_F(AppLaunchTest, OpensThePrimaryWindowOnTheStartPage) {
     const unsigned long window = waitForWindow(startPageTitle);
     ASSERT_NE(window, 0u);
 
+    // The start-up update check goes to the same demo host, so it may come first.
     const auto requests = requestsTo(appHost);
-    ASSERT_FALSE(requests.empty());
-    const auto& first = requests.front();
+    const auto page = std::find_if(requests.begin(), requests.end(), [](const auto& request) {
+        return textField(request, "path") == "/";
+    });
+    ASSERT_NE(page, requests.end());
+    const auto& first = *page;
     EXPECT_EQ(textField(first, "method"), "GET");
-    EXPECT_EQ(textField(first, "path"), "/");
     // The page is asked for as the desktop client, whose user agent the web application knows.
     const std::string userAgent = first["headers"].value("User-Agent", "");
     EXPECT_NE(userAgent.find("Version/18.2 Safari/605.1.15"), std::string::npos) << userAgent;
