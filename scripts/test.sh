@@ -28,7 +28,14 @@ run_suite build/ci yes
 # The sanitizers watch our own code; in the e2e runs nearly all the work is the browser
 # engine's, which is not instrumented, so the sanitizer build leaves that label out.
 echo "== Build with AddressSanitizer and UndefinedBehaviorSanitizer =="
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+# Leaks are checked in the core's tests. Tests that load the desktop's libraries and the
+# toolkit's modules keep their memory until exit, partly in modules unloaded without
+# symbols, so there the leak checker cannot tell theirs from ours.
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     run_suite build/asan no -DQUENDRA_SANITIZE=ON -DQUENDRA_BUILD_BENCHMARKS=OFF
+if [ -z "$label" ] || [ "$label" = unit ]; then
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        ctest --test-dir build/asan --output-on-failure -j "$(nproc)" -L unit
+fi
 echo "== Fuzzers of the parsers that read outside input =="
 bash scripts/fuzz.sh
