@@ -9,19 +9,13 @@
 #include "app/tab_group_window.hpp"
 #include "core/app_config.hpp"
 #include "core/page_zoom.hpp"
+#include "core/unicode_text.hpp"
 #include "core/web_bridge_script.hpp"
 
 namespace quendra {
 namespace {
 
 const Glib::ustring appName(AppConfig::appName.data(), AppConfig::appName.size());
-
-Glib::ustring trimmed(std::string value) {
-    const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
-    value.erase(value.begin(), std::find_if_not(value.begin(), value.end(), isSpace));
-    value.erase(std::find_if_not(value.rbegin(), value.rend(), isSpace).base(), value.end());
-    return value;
-}
 
 void setToolbarIcon(Gtk::Button& button, const char* symbolName, const char* description) {
     button.set_icon_name(IconNames::themeIconName(symbolName).value_or(""));
@@ -488,7 +482,7 @@ void BrowserWindowController::updateProgress(double progress) {
 
 void BrowserWindowController::updateTitle() {
     if (closed_) return;
-    Glib::ustring title = trimmed(webView_->title());
+    Glib::ustring title = unicode_text::trimmed(webView_->title());
     if (title.empty()) title = appName;
     if (group_) group_->setPageTitle(root_, title);
     if (popupWindow_) popupWindow_->set_title(title);
@@ -499,7 +493,7 @@ void BrowserWindowController::showFindBar() {
 }
 
 void BrowserWindowController::performFind(const std::string& query, bool backwards) {
-    const std::string text = trimmed(query);
+    const std::string text = unicode_text::trimmed(query);
     if (text.empty()) {
         clearPageSelection();
     } else {

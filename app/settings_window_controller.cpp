@@ -5,6 +5,7 @@
 #include "app/view_style_sheet.hpp"
 #include "core/app_config.hpp"
 #include "core/auto_lock_policy.hpp"
+#include "core/unicode_text.hpp"
 
 namespace quendra {
 namespace {
@@ -30,13 +31,6 @@ constexpr const char* styleSheet = R"css(
 .qd-settings .qd-settings-note { font-size: 12px; }
 .qd-settings .qd-settings-footer { font-size: 12px; font-weight: 500; }
 )css";
-
-std::string trimmedEmail(const std::string& email) {
-    const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
-    const auto first = std::find_if_not(email.begin(), email.end(), isSpace);
-    const auto last = std::find_if_not(email.rbegin(), email.rend(), isSpace).base();
-    return first < last ? std::string(first, last) : std::string();
-}
 
 // The confirming response first and default; closing the sheet cancels.
 void addConfirmAndCancel(AdwMessageDialog* dialog, const char* id, const char* label,
@@ -307,7 +301,7 @@ void SettingsWindowController::presentSaveDialog() {
 }
 
 void SettingsWindowController::saveLogin(const std::string& email, const std::string& password) {
-    const std::string trimmed = trimmedEmail(email);
+    const std::string trimmed = unicode_text::trimmed(email);
     if (trimmed.empty() || password.empty()) {
         return showAlert("Missing Details", "Please enter both your email address and password.");
     }
