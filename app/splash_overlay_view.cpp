@@ -52,6 +52,8 @@ void SplashOverlayView::showLogoForAppearance() {
 
 void SplashOverlayView::fadeOutAndRemove() {
     if (fade_) return;
+    // The page is ready: clicks during the fade are meant for it.
+    set_can_target(false);
     AdwAnimationTarget* target = adw_callback_animation_target_new(
         +[](double value, gpointer self) {
             static_cast<SplashOverlayView*>(self)->set_opacity(value);
