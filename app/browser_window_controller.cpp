@@ -8,6 +8,7 @@
 #include "app/splash_overlay_view.hpp"
 #include "app/tab_group_window.hpp"
 #include "core/app_config.hpp"
+#include "core/desktop_api_client.hpp"
 #include "core/page_zoom.hpp"
 #include "core/unicode_text.hpp"
 #include "core/web_bridge_script.hpp"
@@ -20,6 +21,16 @@ const Glib::ustring appName(AppConfig::appName.data(), AppConfig::appName.size()
 void setToolbarIcon(Gtk::Button& button, const char* symbolName, const char* description) {
     button.set_icon_name(IconNames::themeIconName(symbolName).value_or(""));
     setAccessibleLabel(button, description);
+}
+
+// Hands `value` to `completion` from the main loop: the page's answer may arrive inside a
+// script callback or a message handler, where nothing should be rebuilt yet.
+template <class Value>
+void completeLater(std::function<void(Value)> completion, Value value) {
+    Glib::signal_idle().connect_once(
+        [completion = std::move(completion), value = std::move(value)]() mutable {
+            completion(std::move(value));
+        });
 }
 
 }  // namespace
@@ -210,6 +221,46 @@ void BrowserWindowController::tellDelegate(
     if (auto delegate = delegate_.lock()) report(*delegate);
 }
 
+void BrowserWindowController::fetchClientGroups(
+    std::function<void(std::vector<DesktopClientGroupOption>)> completion) {
+    pageBridge_->performQuendraApiRequest(
+        "GET", std::string(DesktopApiClient::clientGroupsPath), std::nullopt,
+        [completion = std::move(completion)](bool ok, int, std::optional<nlohmann::json> body,
+                                             std::optional<std::string>) {
+            completeLater(completion, DesktopApiClient::parseClientGroups(ok, body));
+        });
+}
+
+void BrowserWindowController::fetchFileNoteTemplates(
+    std::function<void(std::vector<DesktopFileNoteTemplateOption>)> completion) {
+    pageBridge_->performQuendraApiRequest(
+        "GET", std::string(DesktopApiClient::fileNoteTemplatesPath), std::nullopt,
+        [completion = std::move(completion)](bool ok, int, std::optional<nlohmann::json> body,
+                                             std::optional<std::string>) {
+            completeLater(completion, DesktopApiClient::parseFileNoteTemplates(ok, body));
+        });
+}
+
+void BrowserWindowController::uploadDesktopMeeting(const MeetingSessionRecord& record,
+                                                   const std::optional<std::string>& groupId,
+                                                   const std::optional<std::string>& templateId,
+                                                   bool consentConfirmed,
+                                                   std::function<void(UploadOutcome)> completion) {
+    auto body = DesktopApiClient::makeUploadBody(record, groupId, templateId, consentConfirmed);
+    if (auto* error = std::get_if<DesktopApiError>(&body)) {
+        completeLater(std::move(completion), UploadOutcome(std::move(*error)));
+        return;
+    }
+    pageBridge_->performQuendraApiRequest(
+        "POST", std::string(DesktopApiClient::meetingUploadPath), std::get<std::string>(body),
+        [completion = std::move(completion)](bool ok, int status,
+                                             std::optional<nlohmann::json> answer,
+                                             std::optional<std::string> message) {
+            completeLater(completion,
+                          DesktopApiClient::interpretUploadResponse(ok, status, answer, message));
+        });
+}
+
 void BrowserWindowController::setLocked(bool locked, BiometryKind biometry,
                                         const std::optional<std::string>& userName,
                                         const std::optional<std::string>& userEmail,
@@ -324,7 +375,11 @@ void BrowserWindowController::setupWebViewDelegate() {
         return delegate && delegate->browserWindowOpenPopup(*this, std::move(view), size);
     };
     webViewDelegate_.onCloseRequested = [this] { close(); };
-    webViewDelegate_.onCommitted = [this] { lastPageURL_ = currentURL(); };
+    webViewDelegate_.onCommitted = [this] {
+        lastPageURL_ = currentURL();
+        // Requests sent through the page that just went will never be answered.
+        pageBridge_->pageDidChange();
+    };
     webViewDelegate_.onOfflineScreenChanged = [this](bool visible) {
         visible ? showOfflineView() : hideOfflineView();
     };

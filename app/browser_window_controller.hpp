@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "app/browser_window_delegate.hpp"
 #include "app/download_manager.hpp"
@@ -21,8 +23,12 @@
 #include "app/web_engine_view.hpp"
 #include "app/web_view_delegate.hpp"
 #include "core/app_settings.hpp"
-#include "core/desktop_update_manifest.hpp"
 #include "core/biometry_kind.hpp"
+#include "core/desktop_api_error.hpp"
+#include "core/desktop_lookup_option.hpp"
+#include "core/desktop_meeting_upload_result.hpp"
+#include "core/desktop_update_manifest.hpp"
+#include "core/meeting_session_record.hpp"
 #include "core/url.hpp"
 
 namespace quendra {
@@ -43,6 +49,8 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
         std::optional<PopupSize> popupSize;
         bool showSplash = false;
     };
+
+    using UploadOutcome = std::variant<DesktopMeetingUploadResult, DesktopApiError>;
 
     BrowserWindowController(Options options, AppSettings& settings);
     ~BrowserWindowController();
@@ -103,6 +111,17 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     // with whether the page filled it.
     void executeQuickSignInFill(const std::string& email, const std::string& password,
                                 std::function<void(bool filled)> completion);
+
+    // The web application's API through this window's signed-in page. Each completion runs
+    // once, from the main loop and never inside the call, or never when the page never
+    // answers (for instance because the window went first). A failed lookup is an empty list.
+    void fetchClientGroups(std::function<void(std::vector<DesktopClientGroupOption>)> completion);
+    void fetchFileNoteTemplates(
+        std::function<void(std::vector<DesktopFileNoteTemplateOption>)> completion);
+    void uploadDesktopMeeting(const MeetingSessionRecord& record,
+                              const std::optional<std::string>& groupId,
+                              const std::optional<std::string>& templateId, bool consentConfirmed,
+                              std::function<void(UploadOutcome)> completion);
 
     void showFindBar();
     void performFind(const std::string& query, bool backwards);

@@ -24,6 +24,12 @@ std::shared_ptr<PageBridge> PageBridge::install(WebEngineView& view) {
 
 PageBridge::~PageBridge() {
     view_.removeScriptMessageHandler(std::string(WebBridgeScript::messageHandlerName));
+    // Every completion runs once, so no caller waits for ever on a window that went.
+    pending_.failAll(std::string(pageChangedMessage));
+}
+
+void PageBridge::pageDidChange() {
+    pending_.failAll(std::string(pageChangedMessage));
 }
 
 void PageBridge::userContentController(const ScriptMessage& message) {

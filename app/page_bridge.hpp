@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/web_engine_view.hpp"
 #include "core/pending_api_requests.hpp"
@@ -32,6 +33,11 @@ class PageBridge : public std::enable_shared_from_this<PageBridge> {
                                   const std::optional<std::string>& bodyJSON,
                                   PendingApiRequests::Completion completion);
     std::size_t pendingRequestCount() const { return pending_.size(); }
+    // A new page replaced the one the requests were sent through; it will never answer them.
+    void pageDidChange();
+
+    static constexpr std::string_view pageChangedMessage =
+        "The page changed before Quendra answered. Please try again.";
 
     // The script-message callback, reached through a weak handler.
     void userContentController(const ScriptMessage& message);
