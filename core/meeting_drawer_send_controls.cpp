@@ -1,0 +1,21 @@
+#include "core/meeting_drawer_send_controls.hpp"
+
+namespace quendra {
+
+MeetingDrawerSendControls MeetingDrawerSendControls::make(bool clientChosen, bool isUploading,
+                                                          bool hasResult) {
+    MeetingDrawerSendControls controls{clientChosen && !hasResult, !hasResult,       true, 1.0,
+                                       "Send to Meetings Inbox",   "paperplane.fill"};
+    if (isUploading) {
+        controls.sendEnabled = false;
+        controls.sendOpacity = 0.65;
+        controls.sendTitle = "Sending\u2026";
+        controls.sendSymbolName = "arrow.up.circle";
+    } else if (clientChosen) {
+        controls.sendTitle = "Create Draft File Note";
+        controls.sendSymbolName = "sparkles";
+    }
+    return controls;
+}
+
+}  // namespace quendra
