@@ -4,11 +4,10 @@ namespace quendra {
 
 MeetingDrawerSendControls MeetingDrawerSendControls::make(bool clientChosen, bool isUploading,
                                                           bool hasResult) {
-    MeetingDrawerSendControls controls{clientChosen && !hasResult, !hasResult,       true, 1.0,
-                                       "Send to Meetings Inbox",   "paperplane.fill"};
+    MeetingDrawerSendControls controls{clientChosen && !hasResult, !hasResult, true,
+                                       "Send to Meetings Inbox", "paperplane.fill"};
     if (isUploading) {
         controls.sendEnabled = false;
-        controls.sendOpacity = 0.65;
         controls.sendTitle = "Sending\u2026";
         controls.sendSymbolName = "arrow.up.circle";
     } else if (clientChosen) {

@@ -10,8 +10,8 @@ namespace quendra {
 struct MeetingDrawerSendControls {
     bool showsConsentCheckbox;
     bool showsSendButton;
+    // A disabled pill button is drawn at 65 % opacity by the style sheet.
     bool sendEnabled;
-    double sendOpacity;
     std::string sendTitle;
     // A design icon name.
     std::string sendSymbolName;

@@ -23,19 +23,13 @@ TEST(MeetingDrawerSendControlsTest, ClientChoiceUploadAndResultDecideTheControls
         MeetingDrawerSendControls expected;
     };
     const std::vector<Case> cases{
-        {false,
-         false,
-         false,
-         {false, true, true, 1.0, "Send to Meetings Inbox", "paperplane.fill"}},
-        {true, false, false, {true, true, true, 1.0, "Create Draft File Note", "sparkles"}},
-        {true, true, false, {true, true, false, 0.65, "Sending\u2026", "arrow.up.circle"}},
-        {false, true, false, {false, true, false, 0.65, "Sending\u2026", "arrow.up.circle"}},
+        {false, false, false, {false, true, true, "Send to Meetings Inbox", "paperplane.fill"}},
+        {true, false, false, {true, true, true, "Create Draft File Note", "sparkles"}},
+        {true, true, false, {true, true, false, "Sending\u2026", "arrow.up.circle"}},
+        {false, true, false, {false, true, false, "Sending\u2026", "arrow.up.circle"}},
         // Sent: nothing can send the same meeting again.
-        {true, false, true, {false, false, true, 1.0, "Create Draft File Note", "sparkles"}},
-        {false,
-         false,
-         true,
-         {false, false, true, 1.0, "Send to Meetings Inbox", "paperplane.fill"}},
+        {true, false, true, {false, false, true, "Create Draft File Note", "sparkles"}},
+        {false, false, true, {false, false, true, "Send to Meetings Inbox", "paperplane.fill"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.client << c.uploading << c.result);
