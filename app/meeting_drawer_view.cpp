@@ -220,7 +220,6 @@ void MeetingDrawerView::buildControlsCard() {
     setAccessibleLabel(consentIcon_, "Consent");
     setUpLabel(consentLabel_, 12.5, Pango::Weight::MEDIUM, "qd-drawer-primary");
     consentLabel_.set_wrap(true);
-    consentLabel_.set_size_request(-1, -1);
     consentLabel_.set_max_width_chars(48);
     consentLabel_.set_hexpand(true);
     consentBanner_.append(consentIcon_);
@@ -450,7 +449,7 @@ void MeetingDrawerView::render(const MeetingRecorderState& state, double elapsed
     statusLabel_.set_text(look.statusText);
     startButton_.set_visible(look.showsStartButton);
     pauseButton_.set_visible(look.showsPauseButton);
-    if (pauseButton_.labelText != look.pauseButtonTitle) {
+    if (pauseButton_.labelText.raw() != look.pauseButtonTitle) {
         pauseButton_.labelText = look.pauseButtonTitle;
         pauseButton_.applyStyle();
     }
@@ -524,7 +523,7 @@ void MeetingDrawerView::updateSendControls() {
     consentCheckbox_.set_visible(controls.showsConsentCheckbox);
     sendButton_.set_visible(controls.showsSendButton);
     sendButton_.set_sensitive(controls.sendEnabled);
-    if (sendButton_.labelText != controls.sendTitle ||
+    if (sendButton_.labelText.raw() != controls.sendTitle ||
         sendButton_.symbolName != controls.sendSymbolName) {
         sendButton_.labelText = controls.sendTitle;
         sendButton_.symbolName = controls.sendSymbolName;

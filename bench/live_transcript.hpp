@@ -20,7 +20,8 @@ inline TranscriptCue liveCue(std::size_t index) {
         "Probably sixty-five if the caf\u00e9 sale goes through.",
     };
     const double start = 2.5 * static_cast<double>(index);
-    const MeetingSpeaker speaker = index % 2 == 0 ? MeetingSpeaker::adviser : MeetingSpeaker::client;
+    const MeetingSpeaker speaker =
+        index % 2 == 0 ? MeetingSpeaker::adviser : MeetingSpeaker::client;
     return TranscriptCue(Uuid::random(), speaker, start, start + 2.0,
                          sentences[index % sentences.size()]);
 }

@@ -10,7 +10,8 @@ using Partials = TranscriptDocument::Partials;
 
 // One update of a transcript of N cues whose only change is the client's partial text.
 void BM_TranscriptUpdatePartialChange(benchmark::State& state) {
-    const std::vector<TranscriptCue> cues = bench::liveCues(static_cast<std::size_t>(state.range(0)));
+    const std::vector<TranscriptCue> cues =
+        bench::liveCues(static_cast<std::size_t>(state.range(0)));
     TranscriptDocument document;
     document.update(cues, {});
     std::size_t guess = 0;
@@ -41,7 +42,8 @@ void BM_TranscriptUpdateAppendCue(benchmark::State& state) {
 
 // The whole text from nothing, for comparison: what every update would cost without the plan.
 void BM_TranscriptFullRender(benchmark::State& state) {
-    const std::vector<TranscriptCue> cues = bench::liveCues(static_cast<std::size_t>(state.range(0)));
+    const std::vector<TranscriptCue> cues =
+        bench::liveCues(static_cast<std::size_t>(state.range(0)));
     const Partials partials{{MeetingSpeaker::client, bench::partialGuesses()[0]}};
     for (auto _ : state) benchmark::DoNotOptimize(TranscriptDocument::render(cues, partials));
 }

@@ -23,7 +23,6 @@ struct ShownDrawer {
         test::runMainContextUntil([&] { return window.get_mapped(); });
         drawer.selectTab(1);
     }
-    ~ShownDrawer() { window.destroy(); }
 
     Gtk::Window window;
     MeetingDrawerView drawer;
@@ -35,7 +34,8 @@ void settle(bool drawn) {
 
 void partialChange(benchmark::State& state, bool drawn) {
     ShownDrawer shown;
-    const std::vector<TranscriptCue> cues = bench::liveCues(static_cast<std::size_t>(state.range(0)));
+    const std::vector<TranscriptCue> cues =
+        bench::liveCues(static_cast<std::size_t>(state.range(0)));
     shown.drawer.renderTranscript(cues, {});
     test::drainMainContext();
     std::size_t guess = 0;
@@ -66,10 +66,18 @@ void appendCue(benchmark::State& state, bool drawn) {
     }
 }
 
-void BM_DrawerTranscriptPartialChange(benchmark::State& state) { partialChange(state, false); }
-void BM_DrawerTranscriptPartialChangeDrawn(benchmark::State& state) { partialChange(state, true); }
-void BM_DrawerTranscriptAppendCue(benchmark::State& state) { appendCue(state, false); }
-void BM_DrawerTranscriptAppendCueDrawn(benchmark::State& state) { appendCue(state, true); }
+void BM_DrawerTranscriptPartialChange(benchmark::State& state) {
+    partialChange(state, false);
+}
+void BM_DrawerTranscriptPartialChangeDrawn(benchmark::State& state) {
+    partialChange(state, true);
+}
+void BM_DrawerTranscriptAppendCue(benchmark::State& state) {
+    appendCue(state, false);
+}
+void BM_DrawerTranscriptAppendCueDrawn(benchmark::State& state) {
+    appendCue(state, true);
+}
 
 BENCHMARK(BM_DrawerTranscriptPartialChange)->Arg(10)->Arg(1000)->Arg(5000);
 BENCHMARK(BM_DrawerTranscriptPartialChangeDrawn)->Arg(10)->Arg(1000)->Arg(5000);

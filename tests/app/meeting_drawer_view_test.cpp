@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,22 @@ struct SentRequest {
     std::optional<std::string> templateId;
     bool consent;
     bool operator==(const SentRequest&) const = default;
+    friend void PrintTo(const SentRequest& r, std::ostream* out) {
+        *out << "{" << r.clientGroupId.value_or("none") << ", " << r.templateId.value_or("none")
+             << ", consent " << r.consent << "}";
+    }
 };
+
+// Activates a button the way the keyboard does; its click arrives a moment later.
+void click(Gtk::Button& button) {
+    ASSERT_TRUE(button.is_visible());
+    ASSERT_TRUE(button.is_sensitive());
+    bool clicked = false;
+    auto connection = button.signal_clicked().connect([&] { clicked = true; });
+    button.activate();
+    EXPECT_TRUE(test::runMainContextUntil([&] { return clicked; }));
+    connection.disconnect();
+}
 
 class MeetingDrawerViewTest : public ::testing::Test {
   protected:
@@ -80,7 +96,7 @@ class MeetingDrawerViewTest : public ::testing::Test {
 
     QDPillButton& pill(const std::vector<std::string>& titles) {
         QDPillButton* found = test::findDescendant<QDPillButton>(drawer_, [&](QDPillButton& b) {
-            return std::find(titles.begin(), titles.end(), b.labelText) != titles.end();
+            return std::find(titles.begin(), titles.end(), b.labelText.raw()) != titles.end();
         });
         EXPECT_NE(found, nullptr) << titles.front();
         return *found;
@@ -177,7 +193,7 @@ TEST_F(MeetingDrawerViewTest, AssignLaterAndAClientDecideTheConsentBoxAndTheSend
     EXPECT_EQ(drawer_.clientSelect().valueText(), "Assign later (Meetings Inbox)");
     EXPECT_FALSE(consentCheckbox().is_visible());
     EXPECT_EQ(sendButton().labelText, "Send to Meetings Inbox");
-    sendButton().activate();
+    click(sendButton());
     EXPECT_EQ(sent_, (std::vector<SentRequest>{{std::nullopt, std::nullopt, false}}));
 }
 
@@ -194,7 +210,7 @@ TEST_F(MeetingDrawerViewTest, AnUpperCaseActiveIdSelectsTheClientAndSendsTheList
 
     renderIdle("", "notes");
     consentCheckbox().activate();
-    sendButton().activate();
+    click(sendButton());
     EXPECT_EQ(sent_, (std::vector<SentRequest>{{"c0ffee-c", std::nullopt, true}}));
 }
 
@@ -209,7 +225,7 @@ TEST_F(MeetingDrawerViewTest, AClientPickedByHandOutlastsThePageUntilNew) {
     EXPECT_EQ(drawer_.clientSelect().valueText(), "adam Jones");
 
     renderIdle("", "notes");
-    pill({"New"}).activate();
+    click(pill({"New"}));
     EXPECT_EQ(newMeetings_, 1);
     drawer_.followActiveClientGroup("c0ffee-c");
     EXPECT_EQ(drawer_.clientSelect().selectedId(), "c0ffee-c");
@@ -241,12 +257,12 @@ TEST_F(MeetingDrawerViewTest, ABlankFollowUpEmailLeavesOutTheCopyButton) {
     EXPECT_FALSE(consentCheckbox().is_visible());
     EXPECT_EQ(labelWithClass("qd-drawer-status").get_text(),
               "Draft File Note created in Quendra (with transcript attached).");
-    open.activate();
+    click(open);
     EXPECT_EQ(opened.size(), 1u);
 
     drawer_.setUploadSucceeded(uploadResult("Hi Adam,\nthanks for today."));
     EXPECT_TRUE(copyEmail.is_visible());
-    copyEmail.activate();
+    click(copyEmail);
     EXPECT_EQ(copied, (std::vector<std::string>{"Hi Adam,\nthanks for today."}));
 }
 
@@ -313,7 +329,7 @@ TEST_F(MeetingDrawerViewTest, ATranscriptUpdatedStepByStepReadsAsOneDrawnAtOnce)
 TEST_F(MeetingDrawerViewTest, SendingToAClientWithoutConsentShowsTheErrorAndSendsNothing) {
     drawer_.setClientOptions(clients_, "c0ffee-a");
     renderIdle("", "notes");
-    sendButton().activate();
+    click(sendButton());
     EXPECT_TRUE(sent_.empty());
     Gtk::Label& status = labelWithClass("qd-drawer-status");
     EXPECT_TRUE(status.is_visible());
@@ -322,7 +338,7 @@ TEST_F(MeetingDrawerViewTest, SendingToAClientWithoutConsentShowsTheErrorAndSend
               "Tick the client consent confirmation box first before creating a draft File Note.");
 
     consentCheckbox().activate();
-    sendButton().activate();
+    click(sendButton());
     EXPECT_EQ(sent_, (std::vector<SentRequest>{{"c0ffee-a", std::nullopt, true}}));
 }
 
