@@ -1,0 +1,42 @@
+#include "app/qd_select_row_cell.hpp"
+
+#include "app/accessible_label.hpp"
+#include "app/brand_resources.hpp"
+#include "app/icon_names.hpp"
+
+namespace quendra {
+
+QDSelectRowCell::QDSelectRowCell() : Gtk::Box(Gtk::Orientation::HORIZONTAL, 6) {
+    add_css_class("qd-select-row");
+    set_size_request(-1, rowHeight);
+    titleLabel_.set_xalign(0);
+    titleLabel_.set_hexpand(true);
+    titleLabel_.set_ellipsize(Pango::EllipsizeMode::END);
+    titleLabel_.set_margin_start(10);
+    titleLabel_.add_css_class("qd-select-row-title");
+    checkmark_.set_from_icon_name(IconNames::themeIconName("checkmark").value_or(""));
+    checkmark_.set_pixel_size(11);
+    checkmark_.set_size_request(13, -1);
+    checkmark_.set_margin_end(10);
+    checkmark_.add_css_class("qd-select-row-check");
+    setAccessibleLabel(checkmark_, "Selected");
+    append(titleLabel_);
+    append(checkmark_);
+    configure("", false);
+}
+
+void QDSelectRowCell::configure(const std::string& title, bool isSelected) {
+    titleLabel_.set_text(title);
+    BrandResources::setFont(titleLabel_, 13,
+                            isSelected ? Pango::Weight::SEMIBOLD : Pango::Weight::NORMAL);
+    checkmark_.set_visible(isSelected);
+    // Without the check mark the title runs to 10 points from the trailing edge.
+    titleLabel_.set_margin_end(isSelected ? 0 : 10);
+    if (isSelected) {
+        add_css_class("selected");
+    } else {
+        remove_css_class("selected");
+    }
+}
+
+}  // namespace quendra
