@@ -13,9 +13,13 @@
 #include "app/standard_commands.hpp"
 #include "core/app_config.hpp"
 #include "core/build_config.hpp"
+#include "core/meeting_availability.hpp"
+#include "core/meeting_drawer_toggle.hpp"
+#include "core/meeting_recording_toggle.hpp"
+#include "core/meeting_upload_flow.hpp"
+#include "core/web_bridge_script.hpp"
 #include "platform/app_bundle.hpp"
 #include "platform/bundle_updater.hpp"
-#include "core/web_bridge_script.hpp"
 #include "platform/gio_reachability_source.hpp"
 #include "platform/json_file_store.hpp"
 #include "platform/update_manifest_fetcher.hpp"
@@ -182,23 +186,46 @@ void AppDelegate::setupMeetingCoordinator() {
     MeetingCommands& meeting = *meetingCommands_;
     // The commands belong to this controller and go with it, so their hooks never outlive it.
     meeting.hasActiveWindow = [this] { return activeBrowserWindow() != nullptr; };
-    meeting.isAdviserSignedIn = [this] {
-        return lockCoordinator().lastSnapshot().isAuthenticated();
-    };
+    meeting.isAdviserSignedIn = [this] { return isAdviserSignedIn(); };
     meeting.showInfo = [this](const std::string& message) {
         showInActiveToast(DownloadNotice::info(message));
     };
+    meeting.openMeetingDrawer = [this] {
+        withActiveWindow([this](BrowserWindowController& window) { openMeetingDrawer(window); });
+    };
     meeting.onShowMeeting = [this] {
-        withActiveWindow([](BrowserWindowController& window) { window.present(); });
+        withActiveWindow([this](BrowserWindowController& window) {
+            window.present();
+            openMeetingDrawer(window);
+        });
     };
     MeetingRecorderCoordinator& recorder = meeting.coordinator();
     recorder.onError = [this](const std::string& message) {
-        showInActiveToast(DownloadNotice::failed(message));
+        withActiveWindow([&message](BrowserWindowController& window) {
+            window.meetingDrawer().showNotice(
+                message, message.find("Screen & System Audio") != std::string::npos);
+            window.downloadToast().present(DownloadNotice::failed(message));
+        });
     };
     recorder.onToast = [this](const std::string& message) {
         showInActiveToast(DownloadNotice::info(message));
     };
     recorder.onStateChanged = [this] { meetingRecorderStateDidChange(); };
+    recorder.onTranscriptChanged = [this] { meetingTranscriptDidChange(); };
+    recorder.onNotice = [this](const std::string& message, bool showsSettings) {
+        const auto text = message.empty() ? std::nullopt : std::optional<std::string>(message);
+        forEachWindow([&](BrowserWindowController& window) {
+            window.meetingDrawer().showNotice(text, showsSettings);
+        });
+    };
+    recorder.onAudioLevelChanged = [this](MeetingSpeaker speaker, float level) {
+        forEachWindow([&](BrowserWindowController& window) {
+            if (!window.isMeetingDrawerOpen()) return;
+            MeetingDrawerView& drawer = window.meetingDrawer();
+            (speaker == MeetingSpeaker::adviser ? drawer.adviserMeter() : drawer.clientMeter())
+                .setLevel(std::clamp(level, 0.0f, 1.0f));
+        });
+    };
     recorder.onFileExported = [this](const std::filesystem::path& file) {
         withActiveWindow(
             [&file](BrowserWindowController& window) { window.downloadToast().show(file); });
@@ -233,6 +260,7 @@ std::shared_ptr<BrowserWindowController> AppDelegate::createBrowserWindow(
                                              isPopup, popupSize,          showSplash};
     auto controller = std::make_shared<BrowserWindowController>(std::move(options), settings_);
     controller->setDelegate(weak_from_this());
+    if (meetingCommands_) prepareMeetingWorkspace(*controller);
     windowControllers_.push_back(controller);
     if (activeMandatoryUpdate_) applyMandatoryUpdate(activeMandatoryUpdate_, *controller);
     // A window opened while locked is born covered.
@@ -374,9 +402,21 @@ bool AppDelegate::isMeetingRecordingActive() const {
 }
 
 void AppDelegate::meetingRecorderStateDidChange() {
+    updateMeetingAvailability();
+    MeetingRecorderCoordinator& recorder = meetingCoordinator();
+    forEachWindow([&](BrowserWindowController& window) { window.updateMeetingUI(recorder); });
     // A mandatory update or a relaunch held back during the recording goes ahead now.
     if (updateManager_ && !isMeetingRecordingActive())
         updateManager_->notifyMeetingRecordingEnded();
+}
+
+void AppDelegate::meetingTranscriptDidChange() {
+    MeetingRecorderCoordinator& recorder = meetingCoordinator();
+    const MeetingSessionController& session = recorder.session();
+    forEachWindow([&](BrowserWindowController& window) {
+        window.meetingDrawer().renderTranscript(session.cues(), session.partialTextBySpeaker());
+        window.updateMeetingUI(recorder);
+    });
 }
 
 // Windows show the offline screen themselves when a load fails; the network coming back
@@ -443,6 +483,11 @@ void AppDelegate::setupMainMenu() {
     addCommand("open-in-browser", [this] { openInBrowser(); });
     addCommand("clear-website-cache", [this] { clearWebsiteCache(); });
     addCommand("lockNow", [this] { lockNow(); });
+    addCommand("toggleMeetingDrawer", [this] {
+        withActiveWindow([this](BrowserWindowController& window) {
+            browserWindowDidToggleMeetingDrawer(window);
+        });
+    });
     addCommand("openSettings", [this] { openSettings(); });
     MainMenu::install(*application_);
 }
@@ -684,6 +729,10 @@ void AppDelegate::browserWindowDidReceiveAuthSnapshot(BrowserWindowController& w
     const QuickSignInOffer offer = coordinator.handleWebAuthSnapshot(snapshot);
     if (wasLocked && !coordinator.isLocked()) applyLockStateToAllWindows(true);
     updateQuickSignInButtons();
+    if (meetingCommands_) {
+        updateMeetingAvailability();
+        updateMeetingLookups(window, snapshot);
+    }
     if (offer.kind != QuickSignInOffer::Kind::none) {
         window.showQuickSignInOffer(authenticator_.availableBiometry(),
                                     offer.kind == QuickSignInOffer::Kind::offerUpdate, offer.email);
@@ -780,6 +829,7 @@ void AppDelegate::browserWindowDidAcceptQuickSignInOffer(BrowserWindowController
         return;
     }
     updateQuickSignInButtons();
+    if (meetingCommands_) updateMeetingAvailability();
     if (settingsController_) settingsController_->refreshValues();
     window.downloadToast().present(DownloadNotice::info(
         std::string(biometry_kind::displayName(authenticator_.availableBiometry())) +
@@ -806,6 +856,205 @@ void AppDelegate::openSettings() {
         settingsController_->onOpenDownloadsFolderRequested = [this] { openDownloadsFolder(); };
     }
     settingsController_->show();
+}
+
+MeetingRecorderCoordinator& AppDelegate::meetingCoordinator() {
+    return meetingCommands_->coordinator();
+}
+
+bool AppDelegate::isAdviserSignedIn() {
+    return lockCoordinator().lastSnapshot().isAuthenticated();
+}
+
+void AppDelegate::refreshMeetingLookups(BrowserWindowController& window) {
+    const MeetingLookupCache::Refresh refresh = meetingLookups_.beginRefresh();
+    if (refresh.clientGroups) {
+        forEachWindow([](BrowserWindowController& each) {
+            each.meetingDrawer().clientSelect().setLoading(true);
+        });
+        window.fetchClientGroups([weakSelf = weak_from_this()](auto groups) {
+            if (auto self = weakSelf.lock()) self->didFetchClientGroups(std::move(groups));
+        });
+    }
+    if (refresh.fileNoteTemplates) {
+        forEachWindow([](BrowserWindowController& each) {
+            each.meetingDrawer().templateSelect().setLoading(true);
+        });
+        window.fetchFileNoteTemplates([weakSelf = weak_from_this()](auto templates) {
+            if (auto self = weakSelf.lock()) self->didFetchFileNoteTemplates(std::move(templates));
+        });
+    }
+}
+
+void AppDelegate::didFetchClientGroups(std::vector<DesktopClientGroupOption> groups) {
+    const bool stored = meetingLookups_.finishClientGroups(std::move(groups));
+    const auto activeClient = lockCoordinator().lastSnapshot().activeClientGroupId();
+    forEachWindow([&](BrowserWindowController& window) {
+        MeetingDrawerView& drawer = window.meetingDrawer();
+        drawer.clientSelect().setLoading(false);
+        if (stored) drawer.setClientOptions(meetingLookups_.clientGroups(), activeClient);
+    });
+}
+
+void AppDelegate::didFetchFileNoteTemplates(std::vector<DesktopFileNoteTemplateOption> templates) {
+    const bool stored = meetingLookups_.finishFileNoteTemplates(std::move(templates));
+    forEachWindow([&](BrowserWindowController& window) {
+        MeetingDrawerView& drawer = window.meetingDrawer();
+        drawer.templateSelect().setLoading(false);
+        if (stored) drawer.setTemplateOptions(meetingLookups_.fileNoteTemplates());
+    });
+}
+
+void AppDelegate::seedMeetingDrawer(BrowserWindowController& window) {
+    MeetingDrawerView& drawer = window.meetingDrawer();
+    drawer.setClientOptions(meetingLookups_.clientGroups(),
+                            lockCoordinator().lastSnapshot().activeClientGroupId());
+    drawer.setTemplateOptions(meetingLookups_.fileNoteTemplates());
+}
+
+void AppDelegate::wireDesktopUploadCallbacks(BrowserWindowController& window) {
+    MeetingDrawerView& drawer = window.meetingDrawer();
+    const auto weakSelf = weak_from_this();
+    const auto weakWindow = window.weak_from_this();
+    // Runs `action` with the controller and the window while both are there.
+    const auto withBoth = [weakSelf, weakWindow](auto action) {
+        return [weakSelf, weakWindow, action](auto&&... arguments) {
+            auto self = weakSelf.lock();
+            auto window = weakWindow.lock();
+            if (self && window) action(*self, *window, arguments...);
+        };
+    };
+    drawer.onSendToQuendraTapped =
+        withBoth([](AppDelegate& self, BrowserWindowController& window,
+                    const std::optional<std::string>& groupId,
+                    const std::optional<std::string>& templateId, bool consentConfirmed) {
+            self.sendMeeting(window, groupId, templateId, consentConfirmed);
+        });
+    drawer.onOpenUploadedNoteTapped = withBoth([](AppDelegate&, BrowserWindowController& window,
+                                                  const DesktopMeetingUploadResult& result) {
+        window.navigateToAppPath(MeetingUploadFlow::resultPath(result));
+    });
+    drawer.onCopyFollowUpEmailTapped =
+        withBoth([](AppDelegate&, BrowserWindowController& window, const std::string& text) {
+            window.rootWidget().get_clipboard()->set_text(text);
+            window.downloadToast().present(
+                DownloadNotice::info(std::string(MeetingUploadFlow::followUpEmailCopiedText)));
+        });
+    drawer.onRequestLookupRefresh =
+        withBoth([](AppDelegate& self, BrowserWindowController& window) {
+            self.refreshMeetingLookups(window);
+        });
+}
+
+void AppDelegate::sendMeeting(BrowserWindowController& window,
+                              const std::optional<std::string>& groupId,
+                              const std::optional<std::string>& templateId, bool consentConfirmed) {
+    const MeetingSessionRecord record = meetingCoordinator().currentRecordSnapshot();
+    MeetingDrawerView& drawer = window.meetingDrawer();
+    if (!MeetingUploadFlow::hasSomethingToSend(record)) {
+        drawer.showUploadError(std::string(MeetingUploadFlow::nothingToSendMessage));
+        return;
+    }
+    drawer.setUploadInProgress(true);
+    window.uploadDesktopMeeting(
+        record, groupId, templateId, consentConfirmed,
+        [weakSelf = weak_from_this(), weakWindow = window.weak_from_this(),
+         sentId = record.id()](BrowserWindowController::UploadOutcome outcome) {
+            auto self = weakSelf.lock();
+            auto window = weakWindow.lock();
+            if (!self || !window) return;
+            self->didUploadMeeting(*window, sentId, outcome);
+        });
+}
+
+void AppDelegate::didUploadMeeting(BrowserWindowController& window, const Uuid& sentId,
+                                   const BrowserWindowController::UploadOutcome& outcome) {
+    MeetingDrawerView& drawer = window.meetingDrawer();
+    if (const auto* error = std::get_if<DesktopApiError>(&outcome)) {
+        drawer.showUploadError(error->message);
+        window.downloadToast().present(DownloadNotice::failed(error->message));
+        return;
+    }
+    const auto& result = std::get<DesktopMeetingUploadResult>(outcome);
+    drawer.setUploadSucceeded(result);
+    window.downloadToast().present(
+        DownloadNotice::info(std::string(MeetingUploadFlow::successText(result))));
+    // Only the meeting that was sent: a new one may have begun while the upload ran.
+    MeetingRecorderCoordinator& recorder = meetingCoordinator();
+    const auto& finished = recorder.session().state().record();
+    if (finished && finished->id() == sentId) recorder.meetingSent();
+}
+
+void AppDelegate::prepareMeetingWorkspace(BrowserWindowController& window) {
+    MeetingRecorderCoordinator& recorder = meetingCoordinator();
+    window.wireMeetingCallbacks(recorder.weak_from_this());
+    wireDesktopUploadCallbacks(window);
+    seedMeetingDrawer(window);
+    applyMeetingAvailability(window, isMeetingAvailable());
+    window.updateMeetingUI(recorder);
+    window.meetingDrawer().renderTranscript(recorder.session().cues(),
+                                            recorder.session().partialTextBySpeaker());
+}
+
+bool AppDelegate::isMeetingAvailable() {
+    return MeetingAvailability::isAvailable(isAdviserSignedIn(),
+                                            meetingCoordinator().session().state());
+}
+
+void AppDelegate::updateMeetingAvailability() {
+    const bool available = isMeetingAvailable();
+    forEachWindow(
+        [&](BrowserWindowController& window) { applyMeetingAvailability(window, available); });
+}
+
+void AppDelegate::applyMeetingAvailability(BrowserWindowController& window, bool available) {
+    window.setMeetingToolbarVisible(available);
+    if (!available && window.isMeetingDrawerOpen()) window.setMeetingDrawerOpen(false, false);
+}
+
+void AppDelegate::updateMeetingLookups(BrowserWindowController& window,
+                                       const WebAuthSnapshot& snapshot) {
+    if (!snapshot.isAuthenticated()) {
+        meetingLookups_.clear();
+        forEachWindow([](BrowserWindowController& each) {
+            each.meetingDrawer().setClientOptions({}, std::nullopt);
+            each.meetingDrawer().setTemplateOptions({});
+        });
+        return;
+    }
+    if (meetingLookups_.needsRefresh()) refreshMeetingLookups(window);
+    const auto& activeClient = snapshot.activeClientGroupId();
+    if (activeClient && !activeClient->empty()) {
+        forEachWindow([&](BrowserWindowController& each) {
+            each.meetingDrawer().followActiveClientGroup(*activeClient);
+        });
+    }
+}
+
+void AppDelegate::browserWindowDidReceiveAuthToken(BrowserWindowController& window) {
+    if (meetingCommands_ && meetingLookups_.needsRefresh()) refreshMeetingLookups(window);
+}
+
+void AppDelegate::browserWindowDidToggleMeetingDrawer(BrowserWindowController& window) {
+    MeetingRecorderCoordinator& recorder = meetingCoordinator();
+    const auto decision =
+        MeetingDrawerToggle::decide(isAdviserSignedIn(), recorder.session().state().isActive(),
+                                    window.isMeetingDrawerOpen(), meetingLookups_.needsRefresh());
+    if (decision.action == MeetingDrawerToggle::Action::askToSignIn) {
+        window.downloadToast().present(
+            DownloadNotice::info(std::string(MeetingRecordingToggle::signInMessage)));
+        return;
+    }
+    if (decision.refreshLookupsFirst) refreshMeetingLookups(window);
+    window.setMeetingDrawerOpen(decision.action == MeetingDrawerToggle::Action::open, true);
+    window.updateMeetingUI(recorder);
+}
+
+void AppDelegate::openMeetingDrawer(BrowserWindowController& window) {
+    if (window.isMeetingDrawerOpen()) return;
+    if (isAdviserSignedIn() && meetingLookups_.needsRefresh()) refreshMeetingLookups(window);
+    window.setMeetingDrawerOpen(true, true);
+    window.updateMeetingUI(meetingCoordinator());
 }
 
 }  // namespace quendra

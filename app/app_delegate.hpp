@@ -19,6 +19,7 @@
 #include "core/download_notice.hpp"
 #include "core/key_value_store.hpp"
 #include "core/lock_lifecycle.hpp"
+#include "core/meeting_lookup_cache.hpp"
 #include "core/network_monitor.hpp"
 #include "core/session_lock_coordinator.hpp"
 #include "core/update_manager.hpp"
@@ -94,6 +95,18 @@ class AppDelegate : public BrowserWindowDelegate, public std::enable_shared_from
     void browserWindowDidAcceptQuickSignInOffer(BrowserWindowController& window) override;
     void browserWindowDidDismissQuickSignInOffer(BrowserWindowController& window,
                                                  bool permanently) override;
+    void browserWindowDidReceiveAuthToken(BrowserWindowController& window) override;
+
+    // The meeting workspace. The toolbar's meeting button and "Show / Hide Meeting Notepad":
+    // open or close the window's drawer, or ask a signed-out Adviser to sign in.
+    void browserWindowDidToggleMeetingDrawer(BrowserWindowController& window) override;
+    // Fetches whichever lookup list is still empty, through that window's page.
+    void refreshMeetingLookups(BrowserWindowController& window);
+    void wireDesktopUploadCallbacks(BrowserWindowController& window);
+    // Shows or hides every window's meeting button; closes drawers where the feature is
+    // not available.
+    void updateMeetingAvailability();
+    const MeetingLookupCache& meetingLookups() const { return meetingLookups_; }
 
     // Menu commands; those that need a window act on the active one and do nothing
     // without it.
@@ -146,6 +159,23 @@ class AppDelegate : public BrowserWindowDelegate, public std::enable_shared_from
     // A meeting is being recorded or is paused.
     bool isMeetingRecordingActive() const;
     void meetingRecorderStateDidChange();
+    void meetingTranscriptDidChange();
+    MeetingRecorderCoordinator& meetingCoordinator();
+    bool isAdviserSignedIn();
+    bool isMeetingAvailable();
+    // A new window's drawer, pill and button: wired to the recorder, seeded from the lists.
+    void prepareMeetingWorkspace(BrowserWindowController& window);
+    void seedMeetingDrawer(BrowserWindowController& window);
+    void applyMeetingAvailability(BrowserWindowController& window, bool available);
+    // Refresh when signed in and follow the page's client; empty everything on sign-out.
+    void updateMeetingLookups(BrowserWindowController& window, const WebAuthSnapshot& snapshot);
+    void didFetchClientGroups(std::vector<DesktopClientGroupOption> groups);
+    void didFetchFileNoteTemplates(std::vector<DesktopFileNoteTemplateOption> templates);
+    void sendMeeting(BrowserWindowController& window, const std::optional<std::string>& groupId,
+                     const std::optional<std::string>& templateId, bool consentConfirmed);
+    void didUploadMeeting(BrowserWindowController& window, const Uuid& sentId,
+                          const BrowserWindowController::UploadOutcome& outcome);
+    void openMeetingDrawer(BrowserWindowController& window);
     // "Update now": the application comes to the front for the updater's own check.
     void requestUpdateNow();
     // The window's mandatory update screen for a manifest, or none.
@@ -189,6 +219,7 @@ class AppDelegate : public BrowserWindowDelegate, public std::enable_shared_from
     std::optional<DesktopUpdateManifest> activeMandatoryUpdate_;
     std::optional<std::filesystem::path> relaunchTarget_;
     std::unique_ptr<MeetingCommands> meetingCommands_;
+    MeetingLookupCache meetingLookups_;
 };
 
 }  // namespace quendra

@@ -1,7 +1,9 @@
 #include "app/automation_probe.hpp"
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -29,6 +31,8 @@ std::string locateScript(const std::string& elementId) {
 }
 
 constexpr std::string_view nativePrefix = "native:";
+constexpr std::string_view nativeContainingPrefix = "native-containing:";
+constexpr std::string_view clipboardId = "clipboard:";
 
 // What the user can see of a widget, accounting for hidden or faded ancestors.
 bool isShown(GtkWidget* widget) {
@@ -39,23 +43,39 @@ bool isShown(GtkWidget* widget) {
     return true;
 }
 
-// The text a label or button shows, without the blanks that space it from an icon.
+// The whole text of a text view's buffer.
+std::string textViewText(GtkTextView* view) {
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+    GtkTextIter start;
+    GtkTextIter end;
+    gtk_text_buffer_get_bounds(buffer, &start, &end);
+    gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+    std::string shown = text ? text : "";
+    g_free(text);
+    return shown;
+}
+
+// The text a label, button or text view shows, without the blanks that space it from an
+// icon.
 std::string ownText(GtkWidget* widget) {
     const char* text = nullptr;
     if (GTK_IS_LABEL(widget)) text = gtk_label_get_text(GTK_LABEL(widget));
     if (GTK_IS_BUTTON(widget)) text = gtk_button_get_label(GTK_BUTTON(widget));
     std::string shown = text ? text : "";
+    if (GTK_IS_TEXT_VIEW(widget)) shown = textViewText(GTK_TEXT_VIEW(widget));
     shown.erase(0, shown.find_first_not_of(" \t\n"));
     shown.erase(shown.find_last_not_of(" \t\n") + 1);
     return shown;
 }
 
-GtkWidget* shownWidgetWithText(GtkWidget* root, const std::string& text) {
+// The first shown widget, depth first, whose text `matches`.
+GtkWidget* shownWidgetWhere(GtkWidget* root,
+                            const std::function<bool(const std::string&)>& matches) {
     for (GtkWidget* child = gtk_widget_get_first_child(root); child;
          child = gtk_widget_get_next_sibling(child)) {
         if (!isShown(child)) continue;
-        if (ownText(child) == text) return child;
-        if (GtkWidget* found = shownWidgetWithText(child, text)) return found;
+        if (matches(ownText(child))) return child;
+        if (GtkWidget* found = shownWidgetWhere(child, matches)) return found;
     }
     return nullptr;
 }
@@ -125,15 +145,29 @@ void AutomationProbe::answer(const std::string& text) {
 }
 
 void AutomationProbe::locateNative(BrowserWindowController& window, const std::string& prefix,
-                                   const std::string& text) {
-    GtkWidget* found = shownWidgetWithText(window.rootWidget().gobj(), text);
+                                   const std::function<bool(const std::string&)>& matches) {
+    GtkWidget* found = shownWidgetWhere(window.rootWidget().gobj(), matches);
     const auto point =
         found ? surfacePointOf(found, GRAPHENE_POINT_INIT(gtk_widget_get_width(found) / 2.0f,
                                                           gtk_widget_get_height(found) / 2.0f))
               : std::nullopt;
     answer(point ? prefix + std::to_string(point->first) + "|" + std::to_string(point->second) +
-                       "|0|" + text
+                       "|0|" + ownText(found)
                  : prefix + "missing");
+}
+
+void AutomationProbe::readClipboard(BrowserWindowController& window, const std::string& prefix) {
+    window.rootWidget().get_clipboard()->read_text_async(
+        [weakSelf = weak_from_this(), clipboard = window.rootWidget().get_clipboard(),
+         prefix](Glib::RefPtr<Gio::AsyncResult>& result) {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            try {
+                self->answer(prefix + "0|0|0|" + clipboard->read_text_finish(result).raw());
+            } catch (const Glib::Error&) {
+                self->answer(prefix + "missing");
+            }
+        });
 }
 
 void AutomationProbe::locate(const Glib::ustring& title, const Glib::ustring& elementId) {
@@ -144,8 +178,21 @@ void AutomationProbe::locate(const Glib::ustring& title, const Glib::ustring& el
         answer(prefix + "missing");
         return;
     }
-    if (elementId.raw().starts_with(nativePrefix)) {
-        locateNative(*window, prefix, elementId.raw().substr(nativePrefix.size()));
+    const std::string& id = elementId.raw();
+    if (id.starts_with(nativePrefix)) {
+        const std::string text = id.substr(nativePrefix.size());
+        locateNative(*window, prefix, [&](const std::string& shown) { return shown == text; });
+        return;
+    }
+    if (id.starts_with(nativeContainingPrefix)) {
+        const std::string part = id.substr(nativeContainingPrefix.size());
+        locateNative(*window, prefix, [&](const std::string& shown) {
+            return shown.find(part) != std::string::npos;
+        });
+        return;
+    }
+    if (id == clipboardId) {
+        readClipboard(*window, prefix);
         return;
     }
     window->webView().evaluateJavaScript(locateScript(elementId), [weakSelf = weak_from_this(),

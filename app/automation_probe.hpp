@@ -21,7 +21,10 @@ namespace quendra {
 // of that window's surface, the page's viewport width in CSS pixels and the start of the
 // text the element shows; or "<title>|<element id>|missing". The state is "" while the
 // answer is pending. An element id "native:<text>" names instead a shown widget of the
-// window itself (a label, or a button by its label) by the text it shows.
+// window itself (a label, a button by its label, a text view by its whole text) by the text
+// it shows; "native-containing:<text>" the first such widget whose text contains it. Both
+// answer with the widget's own text. "clipboard:" answers "0|0|0|" and the clipboard's
+// text, as another program would paste it.
 class AutomationProbe : public std::enable_shared_from_this<AutomationProbe> {
   public:
     using WindowList = std::function<std::vector<std::shared_ptr<BrowserWindowController>>()>;
@@ -35,7 +38,8 @@ class AutomationProbe : public std::enable_shared_from_this<AutomationProbe> {
 
     void locate(const Glib::ustring& title, const Glib::ustring& elementId);
     void locateNative(BrowserWindowController& window, const std::string& prefix,
-                      const std::string& text);
+                      const std::function<bool(const std::string&)>& matches);
+    void readClipboard(BrowserWindowController& window, const std::string& prefix);
     std::shared_ptr<BrowserWindowController> windowTitled(const Glib::ustring& title) const;
     void answer(const std::string& text);
 

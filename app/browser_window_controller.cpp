@@ -1,6 +1,8 @@
 #include "app/browser_window_controller.hpp"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 #include "app/accessible_label.hpp"
 #include "app/desktop_launcher.hpp"
@@ -9,6 +11,8 @@
 #include "app/tab_group_window.hpp"
 #include "core/app_config.hpp"
 #include "core/desktop_api_client.hpp"
+#include "core/live_word_count.hpp"
+#include "core/meeting_toolbar_button_presentation.hpp"
 #include "core/page_zoom.hpp"
 #include "core/unicode_text.hpp"
 #include "core/web_bridge_script.hpp"
@@ -95,6 +99,19 @@ void BrowserWindowController::setupToolbar() {
         tellDelegate(
             [this](auto& delegate) { delegate.browserWindowDidRequestQuickSignIn(*this); });
     });
+    meetingToolbarButton_.set_name("qd.toolbar.meeting");
+    meetingToolbarContent_.append(meetingToolbarIcon_);
+    meetingToolbarContent_.append(meetingToolbarTitle_);
+    meetingToolbarButton_.set_child(meetingToolbarContent_);
+    meetingToolbarButton_.get_style_context()->add_provider(
+        meetingToolbarTint_, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    meetingToolbarButton_.set_tooltip_text("Open Meeting Recorder & Notepad (Ctrl+Shift+M)");
+    meetingToolbarButton_.set_visible(false);
+    applyMeetingToolbarButton(MeetingRecorderState::idle(), 0);
+    meetingToolbarButton_.signal_clicked().connect([this] {
+        tellDelegate(
+            [this](auto& delegate) { delegate.browserWindowDidToggleMeetingDrawer(*this); });
+    });
     lockToolbarButton_.set_name("qd.toolbar.lock");
     setToolbarIcon(lockToolbarButton_, "lock.fill", "Lock");
     lockToolbarButton_.set_tooltip_text("Lock " + appName + " (Ctrl+Shift+L)");
@@ -114,25 +131,32 @@ void BrowserWindowController::setupToolbar() {
     toolbar_.append(reloadButton_);
     toolbar_.append(*spacer);
     toolbar_.append(quickSignInButton_);
+    toolbar_.append(meetingToolbarButton_);
     toolbar_.append(lockToolbarButton_);
     toolbar_.append(settingsButton_);
     toolbar_.set_visible(settings_.showToolbar());
     root_.append(toolbar_);
 }
 
-// The overlays stack in the order they are added, lowest first: progress bar, find
-// bar, toast, offline screen, splash. Later layers (lock, mandatory update) go on top;
-// the mandatory update screen is raised to the top whenever it shows.
+// The overlays stack in the order they are added, lowest first. On the page: meeting
+// pill, progress bar, find bar, toast. Over page and drawer: offline screen, splash.
+// Later layers (lock, mandatory update) go on top; the mandatory update screen is raised
+// to the top whenever it shows.
 void BrowserWindowController::setupLayout(bool showSplash) {
     webView_->widget().set_hexpand(true);
     webView_->widget().set_vexpand(true);
-    overlay_.set_child(webView_->widget());
+    pageOverlay_.set_child(webView_->widget());
+    pageOverlay_.set_hexpand(true);
+    pageAndDrawer_.append(pageOverlay_);
+    pageAndDrawer_.append(meetingDrawerRevealer_);
+    overlay_.set_child(pageAndDrawer_);
+    setupMeetingWorkspace();
     progressBar_.add_css_class("qd-load-progress");
     progressBar_.set_valign(Gtk::Align::START);
     progressBar_.set_halign(Gtk::Align::FILL);
     progressBar_.set_can_target(false);
     progressBar_.set_opacity(0);
-    overlay_.add_overlay(progressBar_);
+    pageOverlay_.add_overlay(progressBar_);
 
     findBar_.set_margin_top(12);
     findBar_.set_margin_end(16);
@@ -141,8 +165,8 @@ void BrowserWindowController::setupLayout(bool showSplash) {
         performFind(query, backwards);
     };
     findBar_.onClose = [this] { clearPageSelection(); };
-    overlay_.add_overlay(findBar_);
-    overlay_.add_overlay(downloadToast_.widget());
+    pageOverlay_.add_overlay(findBar_);
+    pageOverlay_.add_overlay(downloadToast_.widget());
 
     offlineView_.set_visible(false);
     offlineView_.onRetry = [this] { retryLoad(); };
@@ -194,6 +218,111 @@ void BrowserWindowController::setupLayout(bool showSplash) {
     lockLayer_.add_overlay(lockOverlay_);
     lockLayer_.set_vexpand(true);
     root_.append(lockLayer_);
+}
+
+void BrowserWindowController::setupMeetingWorkspace() {
+    meetingDrawer_.set_size_request(meetingDrawerWidth, -1);
+    meetingDrawer_.onCollapseTapped = [this] { setMeetingDrawerOpen(false, true); };
+    meetingDrawer_.onCloseTapped = [this] { setMeetingDrawerOpen(false, true); };
+    meetingDrawerRevealer_.set_transition_type(Gtk::RevealerTransitionType::SLIDE_LEFT);
+    meetingDrawerRevealer_.set_child(meetingDrawer_);
+    meetingDrawerRevealer_.set_reveal_child(false);
+    meetingDrawerRevealer_.set_visible(false);
+    meetingDrawerRevealer_.property_child_revealed().signal_changed().connect([this] {
+        // A closing slide may end after the drawer was opened again.
+        if (!meetingDrawerRevealer_.get_child_revealed() && !isMeetingDrawerOpen_)
+            meetingDrawerRevealer_.set_visible(false);
+    });
+    collapsedMeetingPill_.set_halign(Gtk::Align::END);
+    collapsedMeetingPill_.set_valign(Gtk::Align::END);
+    collapsedMeetingPill_.set_margin_end(meetingPillInset);
+    collapsedMeetingPill_.set_margin_bottom(meetingPillInset);
+    collapsedMeetingPill_.set_visible(false);
+    collapsedMeetingPill_.onExpand = [this] { setMeetingDrawerOpen(true, true); };
+    pageOverlay_.add_overlay(collapsedMeetingPill_);
+}
+
+void BrowserWindowController::wireMeetingCallbacks(
+    std::weak_ptr<MeetingRecorderCoordinator> coordinator) {
+    // Runs `action` on the recorder while it is there.
+    const auto onRecorder = [coordinator](auto action) {
+        return [coordinator, action](auto&&... arguments) {
+            if (auto recorder = coordinator.lock()) action(*recorder, arguments...);
+        };
+    };
+    meetingDrawer_.onStartTapped =
+        onRecorder([](MeetingRecorderCoordinator& recorder, const std::string& title,
+                      MeetingCaptureMode mode) {
+            if (!recorder.session().state().isActive()) recorder.startRecording(title, mode);
+        });
+    meetingDrawer_.onPauseToggleTapped =
+        onRecorder([](MeetingRecorderCoordinator& recorder) { recorder.togglePauseResume(); });
+    meetingDrawer_.onStopTapped =
+        onRecorder([](MeetingRecorderCoordinator& recorder) { recorder.stopRecording(); });
+    meetingDrawer_.onCopyTapped = onRecorder(
+        [](MeetingRecorderCoordinator& recorder) { recorder.copyMarkdownToClipboard(); });
+    meetingDrawer_.onSaveVttTapped =
+        onRecorder([](MeetingRecorderCoordinator& recorder) { recorder.exportWebVTT(); });
+    meetingDrawer_.onSaveMdTapped =
+        onRecorder([](MeetingRecorderCoordinator& recorder) { recorder.exportMarkdown(); });
+    meetingDrawer_.onNewMeetingTapped =
+        onRecorder([](MeetingRecorderCoordinator& recorder) { recorder.resetForNewMeeting(); });
+    meetingDrawer_.onNotesChanged =
+        onRecorder([](MeetingRecorderCoordinator& recorder, const std::string& text) {
+            recorder.setAdviserNotes(text);
+        });
+    meetingDrawer_.onTitleChanged =
+        onRecorder([](MeetingRecorderCoordinator& recorder, const std::string& text) {
+            recorder.setTitle(text);
+        });
+    collapsedMeetingPill_.onPauseToggle =
+        onRecorder([](MeetingRecorderCoordinator& recorder) { recorder.togglePauseResume(); });
+    collapsedMeetingPill_.onStop =
+        onRecorder([](MeetingRecorderCoordinator& recorder) { recorder.stopRecording(); });
+}
+
+void BrowserWindowController::updateMeetingUI(const MeetingRecorderCoordinator& coordinator) {
+    const MeetingSessionController& session = coordinator.session();
+    const MeetingRecorderState& state = session.state();
+    const double elapsed = session.elapsedSeconds(std::chrono::system_clock::now());
+    meetingDrawer_.render(state, elapsed, session.title(), session.mode(), session.adviserNotes(),
+                          coordinator.transcriberStatusLabel(),
+                          LiveWordCount::count(session.cues(), session.partialTextBySpeaker()));
+    collapsedMeetingPill_.update(state, elapsed);
+    collapsedMeetingPill_.set_visible(!isMeetingDrawerOpen_ && state.isActive());
+    if (!isPopupWindow_) applyMeetingToolbarButton(state, elapsed);
+}
+
+void BrowserWindowController::applyMeetingToolbarButton(const MeetingRecorderState& state,
+                                                        double elapsedSeconds) {
+    const auto look = MeetingToolbarButtonPresentation::make(state, elapsedSeconds);
+    meetingToolbarTitle_.set_text(look.title);
+    meetingToolbarIcon_.set_from_icon_name(look.iconName);
+    setAccessibleLabel(meetingToolbarButton_, look.accessibilityDescription);
+    char colour[8] = "";
+    if (look.tintHex) std::snprintf(colour, sizeof colour, "#%06X", *look.tintHex);
+    meetingToolbarTint_->load_from_data(
+        look.tintHex ? std::string("button { color: ") + colour + "; }" : std::string());
+}
+
+void BrowserWindowController::setMeetingDrawerOpen(bool open, bool showPillIfActive) {
+    if (isPopupWindow_) return;
+    isMeetingDrawerOpen_ = open;
+    if (open) {
+        meetingDrawerRevealer_.set_visible(true);
+        collapsedMeetingPill_.set_visible(false);
+        meetingDrawerRevealer_.set_transition_duration(meetingDrawerOpeningMilliseconds);
+        meetingDrawerRevealer_.set_reveal_child(true);
+        return;
+    }
+    meetingDrawerRevealer_.set_transition_duration(meetingDrawerClosingMilliseconds);
+    meetingDrawerRevealer_.set_reveal_child(false);
+    if (!showPillIfActive) collapsedMeetingPill_.set_visible(false);
+}
+
+void BrowserWindowController::setMeetingToolbarVisible(bool visible) {
+    isMeetingToolbarVisible_ = visible;
+    if (!isPopupWindow_) meetingToolbarButton_.set_visible(visible);
 }
 
 void BrowserWindowController::setupPageBridge() {

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "app/browser_window_delegate.hpp"
+#include "app/collapsed_meeting_pill_view.hpp"
 #include "app/download_manager.hpp"
 #include "app/download_toast_view.hpp"
 #include "app/find_bar_view.hpp"
 #include "app/mandatory_update_overlay_view.hpp"
+#include "app/meeting_drawer_view.hpp"
 #include "app/offline_overlay_view.hpp"
 #include "app/page_bridge.hpp"
 #include "app/qd_pill_button.hpp"
@@ -28,6 +30,7 @@
 #include "core/desktop_lookup_option.hpp"
 #include "core/desktop_meeting_upload_result.hpp"
 #include "core/desktop_update_manifest.hpp"
+#include "core/meeting_recorder_coordinator.hpp"
 #include "core/meeting_session_record.hpp"
 #include "core/url.hpp"
 
@@ -51,6 +54,11 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     };
 
     using UploadOutcome = std::variant<DesktopMeetingUploadResult, DesktopApiError>;
+
+    static constexpr int meetingDrawerWidth = 380;
+    static constexpr unsigned meetingDrawerOpeningMilliseconds = 220;
+    static constexpr unsigned meetingDrawerClosingMilliseconds = 180;
+    static constexpr int meetingPillInset = 18;
 
     BrowserWindowController(Options options, AppSettings& settings);
     ~BrowserWindowController();
@@ -123,6 +131,25 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
                               const std::optional<std::string>& templateId, bool consentConfirmed,
                               std::function<void(UploadOutcome)> completion);
 
+    // The meeting workspace of this window: its drawer at the right edge, the pill over the
+    // page while the drawer is closed, and the toolbar's meeting button.
+    MeetingDrawerView& meetingDrawer() { return meetingDrawer_; }
+    CollapsedMeetingPillView& collapsedMeetingPill() { return collapsedMeetingPill_; }
+    bool isMeetingDrawerOpen() const { return isMeetingDrawerOpen_; }
+    bool isMeetingToolbarVisible() const { return isMeetingToolbarVisible_; }
+    // Absent in windows without a toolbar.
+    Gtk::Button* meetingToolbarButton() {
+        return isPopupWindow_ ? nullptr : &meetingToolbarButton_;
+    }
+    // Drawer and pill buttons drive the application's one recorder, held weakly.
+    void wireMeetingCallbacks(std::weak_ptr<MeetingRecorderCoordinator> coordinator);
+    // Drawer, pill and toolbar button from the recorder's state now.
+    void updateMeetingUI(const MeetingRecorderCoordinator& coordinator);
+    // Does nothing in a pop-up. Closing leaves the pill to the next update when
+    // `showPillIfActive`, else hides it at once.
+    void setMeetingDrawerOpen(bool open, bool showPillIfActive);
+    void setMeetingToolbarVisible(bool visible);
+
     void showFindBar();
     void performFind(const std::string& query, bool backwards);
     void printCurrentPage();
@@ -160,6 +187,8 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     void updateProgress(double progress);
     void updateTitle();
     void setupPageBridge();
+    void setupMeetingWorkspace();
+    void applyMeetingToolbarButton(const MeetingRecorderState& state, double elapsedSeconds);
     void runLockFade(double from, double to, guint milliseconds);
     // Runs `report` on the delegate, if it is still there.
     void tellDelegate(const std::function<void(BrowserWindowDelegate&)>& report);
@@ -181,6 +210,12 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     Gtk::Button reloadButton_;
     QDPillButton quickSignInButton_{"Touch ID Sign-In", QDPillButton::Variant::primary, "touchid",
                                     12};
+    Gtk::Button meetingToolbarButton_;
+    Gtk::Box meetingToolbarContent_{Gtk::Orientation::HORIZONTAL, 0};
+    Gtk::Image meetingToolbarIcon_;
+    Gtk::Label meetingToolbarTitle_;
+    Glib::RefPtr<Gtk::CssProvider> meetingToolbarTint_ = Gtk::CssProvider::create();
+    bool isMeetingToolbarVisible_ = false;
     Gtk::Button lockToolbarButton_;
     Gtk::Button settingsButton_;
     Gtk::Overlay lockLayer_;
@@ -188,6 +223,14 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     Gtk::Revealer offerRevealer_;
     QuickSignInOfferBannerView offerBanner_;
     Gtk::Overlay overlay_;
+    // The page and the meeting drawer side by side; the page's own overlay carries what
+    // sits on the page (pill, progress, find bar, toast), the outer one what covers both.
+    Gtk::Box pageAndDrawer_{Gtk::Orientation::HORIZONTAL, 0};
+    Gtk::Overlay pageOverlay_;
+    Gtk::Revealer meetingDrawerRevealer_;
+    MeetingDrawerView meetingDrawer_;
+    CollapsedMeetingPillView collapsedMeetingPill_;
+    bool isMeetingDrawerOpen_ = false;
     Gtk::ProgressBar progressBar_;
     TouchIDLockOverlayView lockOverlay_;
     AdwAnimation* lockFade_ = nullptr;

@@ -47,6 +47,8 @@ class BrowserWindowDelegate {
     virtual void browserWindowDidRequestLock(BrowserWindowController&) {}
     virtual void browserWindowDidRequestQuickSignIn(BrowserWindowController&) {}
     virtual void browserWindowDidRequestSettings(BrowserWindowController&) {}
+    // The toolbar's meeting button.
+    virtual void browserWindowDidToggleMeetingDrawer(BrowserWindowController&) {}
     virtual void browserWindowDidAcceptQuickSignInOffer(BrowserWindowController&) {}
     virtual void browserWindowDidDismissQuickSignInOffer(BrowserWindowController&,
                                                          bool /*permanently*/) {}

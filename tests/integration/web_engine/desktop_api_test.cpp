@@ -77,10 +77,13 @@ class DesktopApiTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         server_ = new DemoServerProcess();
-        // The page bridge sends API requests to the configured origin: this server's.
+        // The page bridge sends API requests to the configured origin: this server's, for
+        // this suite only.
+        configuredPort_ = AppConfig::adviserOrigin().port();
         AppConfig::useDemoPort(server_->port());
     }
     static void TearDownTestSuite() {
+        if (configuredPort_) AppConfig::useDemoPort(*configuredPort_);
         delete server_;
         server_ = nullptr;
     }
@@ -173,6 +176,7 @@ class DesktopApiTest : public ::testing::Test {
     }
 
     static DemoServerProcess* server_;
+    static std::optional<int> configuredPort_;
     test::HttpClient http_;
     MemoryKeyValueStore store_;
     AppSettings settings_{store_};
@@ -191,6 +195,7 @@ class DesktopApiTest : public ::testing::Test {
 };
 
 DemoServerProcess* DesktopApiTest::server_ = nullptr;
+std::optional<int> DesktopApiTest::configuredPort_;
 
 TEST_F(DesktopApiTest, LookupsThroughThePageMatchTheServersFullAnswer) {
     const auto clients = lookup(&BrowserWindowController::fetchClientGroups);
