@@ -221,7 +221,10 @@ void BrowserWindowController::setupLayout(bool showSplash) {
 }
 
 void BrowserWindowController::setupMeetingWorkspace() {
+    // Fixed at its width: what expands inside the drawer must not take space from the page.
     meetingDrawer_.set_size_request(meetingDrawerWidth, -1);
+    meetingDrawer_.set_hexpand(false);
+    meetingDrawerRevealer_.set_hexpand(false);
     meetingDrawer_.onCollapseTapped = [this] { setMeetingDrawerOpen(false, true); };
     meetingDrawer_.onCloseTapped = [this] { setMeetingDrawerOpen(false, true); };
     meetingDrawerRevealer_.set_transition_type(Gtk::RevealerTransitionType::SLIDE_LEFT);
@@ -267,9 +270,12 @@ void BrowserWindowController::wireMeetingCallbacks(
         onRecorder([](MeetingRecorderCoordinator& recorder) { recorder.exportMarkdown(); });
     meetingDrawer_.onNewMeetingTapped =
         onRecorder([](MeetingRecorderCoordinator& recorder) { recorder.resetForNewMeeting(); });
+    // Notes alone can make a meeting worth sending: the drawer re-renders at once so that its
+    // send controls appear without waiting for the next change of the recorder.
     meetingDrawer_.onNotesChanged =
-        onRecorder([](MeetingRecorderCoordinator& recorder, const std::string& text) {
+        onRecorder([this](MeetingRecorderCoordinator& recorder, const std::string& text) {
             recorder.setAdviserNotes(text);
+            updateMeetingUI(recorder);
         });
     meetingDrawer_.onTitleChanged =
         onRecorder([](MeetingRecorderCoordinator& recorder, const std::string& text) {

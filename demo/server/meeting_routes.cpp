@@ -56,7 +56,10 @@ std::optional<std::string> uploadProblem(const json& upload) {
     if (!upload.contains("consentConfirmed") || !upload["consentConfirmed"].is_boolean()) {
         return "Missing or invalid field: consentConfirmed.";
     }
-    if (!upload["consentConfirmed"].get<bool>()) {
+    // Consent covers the client's file note; a meeting filed in the Adviser's own Meetings
+    // Inbox has no client to ask yet.
+    const bool forClient = upload.contains("groupId") && upload["groupId"] != "";
+    if (forClient && !upload["consentConfirmed"].get<bool>()) {
         return "Client consent must be confirmed before uploading.";
     }
     if (!upload["transcriptVtt"].get<std::string>().starts_with("WEBVTT")) {

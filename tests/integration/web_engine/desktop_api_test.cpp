@@ -274,17 +274,18 @@ TEST_F(DesktopApiTest, AnUploadReachesTheServerAsTheMeetingsRecord) {
     };
     EXPECT_EQ(uploads[0]["payload"], expected);
 
-    // Without a client the meeting goes to the Meetings Inbox; empty ids are left out.
-    const auto inbox = upload(std::string(""), std::nullopt, false);
-    ASSERT_TRUE(std::holds_alternative<DesktopApiError>(inbox))
-        << "the demo refuses an upload without consent";
-    const json refused = recordedUploads().back()["payload"];
-    EXPECT_FALSE(refused.contains("groupId"));
-    EXPECT_FALSE(refused.contains("templateId"));
-    EXPECT_EQ(refused["consentConfirmed"], false);
-    const auto& error = std::get<DesktopApiError>(inbox);
-    EXPECT_EQ(error.code, 400);
-    EXPECT_EQ(error.message, "Client consent must be confirmed before uploading.");
+    // Without a client the meeting goes to the Meetings Inbox, consent or not; empty ids
+    // are left out.
+    const auto inbox = upload(std::string(""), std::string(""), false);
+    ASSERT_TRUE(std::holds_alternative<DesktopMeetingUploadResult>(inbox))
+        << std::get<DesktopApiError>(inbox).message;
+    const auto& filed = std::get<DesktopMeetingUploadResult>(inbox);
+    EXPECT_FALSE(filed.promotedFileNoteId);
+    EXPECT_EQ(filed.status, "UNALLOCATED");
+    const json inboxPayload = recordedUploads().back()["payload"];
+    EXPECT_FALSE(inboxPayload.contains("groupId"));
+    EXPECT_FALSE(inboxPayload.contains("templateId"));
+    EXPECT_EQ(inboxPayload["consentConfirmed"], false);
 }
 
 TEST_F(DesktopApiTest, EachFailedUploadSaysWhy) {
