@@ -60,6 +60,12 @@ class BrowserWindowMeetingTest : public ::testing::Test {
         ASSERT_EQ(state(), Kind::recording);
     }
 
+    std::unique_ptr<SpeechEngine> makeEngine() {
+        auto made = std::make_unique<FakeSpeechEngine>(log_);
+        engine_ = made.get();
+        return made;
+    }
+
     Kind state() const { return recorder_->session().state().kind(); }
     Glib::ustring toolbarTitle() {
         auto* label = test::findDescendant<Gtk::Label>(*window_->meetingToolbarButton());
@@ -82,17 +88,8 @@ class BrowserWindowMeetingTest : public ::testing::Test {
     FakeAudioCapture capture_{log_};
     FakeSpeechEngine* engine_ = nullptr;
     std::shared_ptr<OnDeviceTranscriber> transcriber_ = OnDeviceTranscriber::create(
-        SpeechEngineKind::streaming,
-        [this] {
-            auto made = std::make_unique<FakeSpeechEngine>(log_);
-            engine_ = made.get();
-            return made;
-        },
-        [this] {
-            auto made = std::make_unique<FakeSpeechEngine>(log_);
-            engine_ = made.get();
-            return made;
-        });
+        SpeechEngineKind::streaming, [this] { return makeEngine(); },
+        [this] { return makeEngine(); });
     FakeRecordingIndicator indicator_{log_};
     FakeRepeatingTimer timer_{log_};
     testing::TemporaryDirectory downloads_{"quendra-downloads"};

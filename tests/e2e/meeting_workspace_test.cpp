@@ -251,5 +251,54 @@ TEST_F(MeetingWorkspaceTest, AMeetingIsRecordedSentAndOpenedInOneSitting) {
     EXPECT_EQ(requestsFor(uploadPath), 4u);
 }
 
+TEST_F(MeetingWorkspaceTest, NotesAloneGoToTheMeetingsInboxAndSigningOutPutsTheNotepadAway) {
+    signIn();
+    clickNative(dashboardTitle, "Record");
+    ASSERT_TRUE(
+        eventually("the notepad", [&] { return shows(dashboardTitle, "Start Recording"); }));
+    // No client page, no client: the meeting is for the Adviser's own inbox.
+    EXPECT_TRUE(shows(dashboardTitle, "Assign later (Meetings Inbox)"));
+    EXPECT_FALSE(shows(dashboardTitle, "Send to Meetings Inbox")) << "nothing to send yet";
+
+    std::optional<LocatedElement> notes;
+    ASSERT_TRUE(eventually("the notes editor", [&] {
+        notes = findElement(dashboardTitle, "native-containing:Jot quick bullet points");
+        return notes.has_value();
+    }));
+    // The hint lets clicks through to the editor under it.
+    x_.click(notes->window, notes->x, notes->y);
+    typeText(dashboardTitle, "TODO call Ruth back on Friday");
+    ASSERT_TRUE(eventually("the send button",
+                           [&] { return shows(dashboardTitle, "Send to Meetings Inbox"); }));
+    EXPECT_FALSE(shows(dashboardTitle, "Client consented to transcription for their file note"));
+    clickNative(dashboardTitle, "Send to Meetings Inbox");
+    ASSERT_TRUE(eventually("the inbox entry", [&] {
+        return shows(dashboardTitle, "Meeting saved to your Meetings Inbox");
+    }));
+    const json sent = uploads().back();
+    EXPECT_EQ(sent["status"], 200);
+    EXPECT_EQ(sent["payload"]["adviserNotes"], "TODO call Ruth back on Friday");
+    EXPECT_FALSE(sent["payload"].contains("groupId"));
+    EXPECT_FALSE(shows(dashboardTitle, "Copy Follow-Up Email")) << "no draft, no e-mail";
+
+    clickNative(dashboardTitle, "Open Meetings Inbox");
+    const std::string inboxTitle = "Meetings Inbox \u2013 Quendra demo";
+    waitForWindow(inboxTitle);
+    EXPECT_TRUE(received(appHost, "/meetings"));
+
+    // Signed out while idle: the notepad closes and its button goes.
+    ASSERT_TRUE(shows(inboxTitle, "Record"));
+    ASSERT_TRUE(shows(inboxTitle, "Saved to your private Meetings Inbox for triage."));
+    clickElement(inboxTitle, "dashboard-link");
+    waitForWindow(dashboardTitle);
+    clickElement(dashboardTitle, "sign-out-button");
+    const std::string loginTitle = "Sign in \u2013 Quendra demo";
+    waitForWindow(loginTitle);
+    EXPECT_TRUE(eventually("the notepad put away", [&] {
+        return !shows(loginTitle, "Record") &&
+               !shows(loginTitle, "Saved to your private Meetings Inbox for triage.");
+    }));
+}
+
 }  // namespace
 }  // namespace quendra::test
