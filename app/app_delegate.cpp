@@ -20,6 +20,7 @@
 #include "core/web_bridge_script.hpp"
 #include "platform/app_bundle.hpp"
 #include "platform/bundle_updater.hpp"
+#include "platform/debug_log.hpp"
 #include "platform/gio_reachability_source.hpp"
 #include "platform/json_file_store.hpp"
 #include "platform/update_manifest_fetcher.hpp"
@@ -868,6 +869,9 @@ bool AppDelegate::isAdviserSignedIn() {
 
 void AppDelegate::refreshMeetingLookups(BrowserWindowController& window) {
     const MeetingLookupCache::Refresh refresh = meetingLookups_.beginRefresh();
+    DebugLog::note("meeting-lookups",
+                   std::string("fetch clients=") + (refresh.clientGroups ? "yes" : "no") +
+                       " templates=" + (refresh.fileNoteTemplates ? "yes" : "no"));
     if (refresh.clientGroups) {
         forEachWindow([](BrowserWindowController& each) {
             each.meetingDrawer().clientSelect().setLoading(true);
@@ -887,6 +891,7 @@ void AppDelegate::refreshMeetingLookups(BrowserWindowController& window) {
 }
 
 void AppDelegate::didFetchClientGroups(std::vector<DesktopClientGroupOption> groups) {
+    DebugLog::note("meeting-lookups", "clients answered: " + std::to_string(groups.size()));
     const bool stored = meetingLookups_.finishClientGroups(std::move(groups));
     const auto activeClient = lockCoordinator().lastSnapshot().activeClientGroupId();
     forEachWindow([&](BrowserWindowController& window) {
@@ -897,6 +902,7 @@ void AppDelegate::didFetchClientGroups(std::vector<DesktopClientGroupOption> gro
 }
 
 void AppDelegate::didFetchFileNoteTemplates(std::vector<DesktopFileNoteTemplateOption> templates) {
+    DebugLog::note("meeting-lookups", "templates answered: " + std::to_string(templates.size()));
     const bool stored = meetingLookups_.finishFileNoteTemplates(std::move(templates));
     forEachWindow([&](BrowserWindowController& window) {
         MeetingDrawerView& drawer = window.meetingDrawer();
@@ -1040,6 +1046,9 @@ void AppDelegate::browserWindowDidToggleMeetingDrawer(BrowserWindowController& w
     const auto decision =
         MeetingDrawerToggle::decide(isAdviserSignedIn(), recorder.session().state().isActive(),
                                     window.isMeetingDrawerOpen(), meetingLookups_.needsRefresh());
+    DebugLog::note("meeting-drawer",
+                   std::string("toggle open=") + (window.isMeetingDrawerOpen() ? "yes" : "no") +
+                       " refresh=" + (decision.refreshLookupsFirst ? "yes" : "no"));
     if (decision.action == MeetingDrawerToggle::Action::askToSignIn) {
         window.downloadToast().present(
             DownloadNotice::info(std::string(MeetingRecordingToggle::signInMessage)));

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/desktop_e2e_test.hpp"
@@ -53,8 +55,16 @@ class MeetingWorkspaceTest : public DesktopE2eTest {
         return element ? element->text : "";
     }
 
+    // Clicks a widget once it has stopped moving: drawers, banners and rows slide into place
+    // and a click aimed during the slide would land beside it.
     void clickNative(const std::string& window, const std::string& text) {
-        clickElement(window, "native:" + text);
+        std::optional<LocatedElement> before;
+        std::optional<LocatedElement> now;
+        ASSERT_TRUE(eventually("\"" + text + "\" to stand still", [&] {
+            before = std::exchange(now, findElement(window, "native:" + text));
+            return before && now && before->x == now->x && before->y == now->y;
+        }));
+        x_.click(now->window, now->x, now->y);
     }
 
     void signIn() {
@@ -71,12 +81,9 @@ class MeetingWorkspaceTest : public DesktopE2eTest {
         // settled: the banner and the profile line, which move the links, are in place.
         ASSERT_TRUE(
             eventually("the sign-in offer", [&] { return shows(dashboardTitle, "Not Now"); }));
-        // It slides in: a click during the slide may miss, so it is clicked until it has gone.
-        ASSERT_TRUE(eventually("the offer gone", [&] {
-            const auto offer = findElement(dashboardTitle, "native:Not Now");
-            if (offer) x_.click(offer->window, offer->x, offer->y);
-            return !offer;
-        }));
+        clickNative(dashboardTitle, "Not Now");
+        ASSERT_TRUE(
+            eventually("the offer gone", [&] { return !shows(dashboardTitle, "Not Now"); }));
         ASSERT_TRUE(eventually("the dashboard's profile", [&] {
             return elementText(dashboardTitle, "signed-in-as").starts_with("Signed in as");
         }));
@@ -119,16 +126,10 @@ TEST_F(MeetingWorkspaceTest, AMeetingIsRecordedSentAndOpenedInOneSitting) {
                requestsFor("/api/file-note-templates") == 1;
     }));
 
-    // On a client's page the notepad preselects that client.
+    // A second window shares the lists instead of fetching them again: its notepad opens
+    // with them, and it goes again.
     clickElement(dashboardTitle, "client-link");
     waitForWindow(clientPageTitle);
-    clickNative(clientPageTitle, "Record");
-    ASSERT_TRUE(
-        eventually("the notepad", [&] { return shows(clientPageTitle, "Start Recording"); }));
-    EXPECT_TRUE(eventually("the page's client chosen",
-                           [&] { return shows(clientPageTitle, firstClientName); }));
-
-    // A second window shares the lists instead of fetching them again.
     activateAction("new-window");
     ASSERT_TRUE(eventually("a second window", [&] {
         const auto titles = x_.visibleWindowTitles();
@@ -136,6 +137,17 @@ TEST_F(MeetingWorkspaceTest, AMeetingIsRecordedSentAndOpenedInOneSitting) {
     }));
     activateAction("toggleMeetingDrawer");
     activateAction("close-tab");
+    ASSERT_TRUE(eventually("one window again", [&] {
+        const auto titles = x_.visibleWindowTitles();
+        return std::count(titles.begin(), titles.end(), std::string(clientPageTitle)) == 1;
+    }));
+
+    // On a client's page the notepad preselects that client.
+    clickNative(clientPageTitle, "Record");
+    ASSERT_TRUE(
+        eventually("the notepad", [&] { return shows(clientPageTitle, "Start Recording"); }));
+    EXPECT_TRUE(eventually("the page's client chosen",
+                           [&] { return shows(clientPageTitle, firstClientName); }));
     EXPECT_EQ(requestsFor("/api/clients/getAllClients"), 1u);
     EXPECT_EQ(requestsFor("/api/file-note-templates"), 1u);
 
@@ -249,13 +261,29 @@ TEST_F(MeetingWorkspaceTest, AMeetingIsRecordedSentAndOpenedInOneSitting) {
         return received(appHost, std::string("/client/engage/notes/") + pickedClientId);
     }));
     EXPECT_EQ(requestsFor(uploadPath), 4u);
+
+    // New: the sent meeting gives way to an empty one, ready to start.
+    const std::string notesPage = "Client 5f0c0003 \u2013 Quendra demo";
+    waitForWindow(notesPage);
+    clickNative(notesPage, "New");
+    EXPECT_TRUE(eventually("an empty notepad", [&] {
+        return shows(notesPage, "Meeting notes") && shows(notesPage, "Start Recording") &&
+               !shows(notesPage, "Open Draft File Note");
+    }));
 }
 
 TEST_F(MeetingWorkspaceTest, NotesAloneGoToTheMeetingsInboxAndSigningOutPutsTheNotepadAway) {
+    // A client list with nothing usable in it is asked for again when the notepad opens.
+    setDemoSwitch("clients", "unusable");
     signIn();
+    const std::size_t asked = requestsFor("/api/clients/getAllClients");
+    EXPECT_GE(asked, 1u);
+    setDemoSwitch("clients", "ok");
     clickNative(dashboardTitle, "Record");
     ASSERT_TRUE(
         eventually("the notepad", [&] { return shows(dashboardTitle, "Start Recording"); }));
+    EXPECT_TRUE(eventually("the list asked for again",
+                           [&] { return requestsFor("/api/clients/getAllClients") > asked; }));
     // No client page, no client: the meeting is for the Adviser's own inbox.
     EXPECT_TRUE(shows(dashboardTitle, "Assign later (Meetings Inbox)"));
     EXPECT_FALSE(shows(dashboardTitle, "Send to Meetings Inbox")) << "nothing to send yet";
