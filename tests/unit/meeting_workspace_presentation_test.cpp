@@ -61,7 +61,7 @@ TEST(MeetingToolbarButtonPresentationTest, EachStateHasItsTitleIconAndTint) {
     const MeetingSessionRecord record(Uuid::random(), "Review", MeetingCaptureMode::onlineMeeting,
                                       at, at, "", {});
     const Presentation recordButton{" Record", "waveform", "audio-input-microphone-symbolic",
-                               "Record Meeting", std::nullopt};
+                                    "Record Meeting", std::nullopt};
     struct Case {
         MeetingRecorderState state;
         double elapsed;
