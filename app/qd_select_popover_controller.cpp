@@ -26,7 +26,8 @@ popover.qd-select-popover > arrow { background-color: @qd_card_background; }
 .qd-select-row-title { color: @qd_primary_text; }
 .qd-select-row-check { color: #7A766C; }
 .qd-select-popover.dark .qd-select-row-check { color: #A19E95; }
-.qd-select-status { color: @qd_secondary_text; }
+.qd-select-status { color: @qd_secondary_text; min-height: 18px; }
+popover.qd-select-popover entry.qd-select-search { min-height: 28px; }
 )css";
 
 constexpr int inset = 8;
@@ -46,8 +47,15 @@ QDSelectPopoverController::QDSelectPopoverController(std::vector<QDSelectOption>
     installViewStyleSheet(styleSheet);
     set_margin(inset);
 
-    searchField_.set_placeholder_text(searchPlaceholder);
-    BrandResources::setFont(searchField_, 13, Pango::Weight::NORMAL);
+    searchField_.add_css_class("qd-select-search");
+    // The search entry of this toolkit version keeps its placeholder and text in an inner
+    // text widget.
+    searchField_.property_placeholder_text() = searchPlaceholder;
+    for (auto* child = searchField_.get_first_child(); child; child = child->get_next_sibling()) {
+        if (auto* text = dynamic_cast<Gtk::Text*>(child)) {
+            BrandResources::setFont(*text, 13, Pango::Weight::NORMAL);
+        }
+    }
     searchField_.set_visible(showSearch);
     searchField_.signal_changed().connect([this] { applyFilter(searchField_.get_text()); });
     searchField_.signal_activate().connect([this] { searchActivated(); });
@@ -77,7 +85,6 @@ QDSelectPopoverController::QDSelectPopoverController(std::vector<QDSelectOption>
     tableView_->set_single_click_activate(true);
     tableView_->signal_activate().connect([this](guint position) { rowActivated(position); });
     scrollView_.set_child(*tableView_);
-    scrollView_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
     scrollView_.set_has_frame(false);
     scrollView_.set_vexpand(true);
     append(scrollView_);
@@ -100,6 +107,12 @@ void QDSelectPopoverController::applyFilter(const std::string& text) {
 }
 
 void QDSelectPopoverController::updateStatusVisibility() {
+    // Up to eight rows the list shows whole; a scroll bar, whose own least height would
+    // stretch a short list, comes only with more.
+    const bool scrolls = state_.filteredIndices().size() >
+                         static_cast<std::size_t>(QDSelectListState::maximumVisibleRows);
+    scrollView_.set_policy(Gtk::PolicyType::NEVER,
+                           scrolls ? Gtk::PolicyType::AUTOMATIC : Gtk::PolicyType::NEVER);
     const auto status = state_.statusText();
     statusLabel_.set_visible(status.has_value());
     statusLabel_.set_text(status.value_or(""));

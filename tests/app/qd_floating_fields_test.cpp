@@ -1,0 +1,301 @@
+// The meeting drawer's form fields on a display: the floating label of the text field, and
+// the select field with its popover list open for real, searched and picked from.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/brand_resources.hpp"
+#include "app/qd_floating_select_field.hpp"
+#include "app/qd_floating_text_field.hpp"
+#include "app/qd_select_row_cell.hpp"
+#include "tests/support/command_line.hpp"
+#include "tests/support/gtk_test_environment.hpp"
+
+namespace quendra {
+namespace {
+
+using Options = std::vector<QDSelectOption>;
+using Id = std::optional<std::string>;
+
+const QDSelectOption noClient{std::nullopt, "No client"};
+
+Options clients(int count) {
+    Options options{noClient};
+    for (int i = 1; i < count; ++i) {
+        options.push_back({"c-" + std::to_string(i), "Client " + std::to_string(i)});
+    }
+    return options;
+}
+
+class FloatingFieldsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        BrandResources::installStyleSheet();
+        window_.set_title(title_);
+        window_.set_default_size(420, 500);
+        // The fields sit low in the window, as in the drawer, so the list has room above.
+        box_.set_valign(Gtk::Align::END);
+        box_.set_margin(20);
+        box_.append(other_);
+        window_.set_child(box_);
+    }
+
+    void show(Gtk::Widget& field) {
+        box_.append(field);
+        window_.present();
+        ASSERT_TRUE(test::runMainContextUntil([&] { return field.get_width() > 0; }));
+    }
+
+    // Gives the window the keyboard, as a click on it would.
+    void focusWindow() {
+        ASSERT_TRUE(test::runCommandLine("xdotool search --name '^" + title_ + "$' windowfocus"));
+        ASSERT_TRUE(test::runMainContextUntil([&] { return window_.is_active(); }));
+    }
+
+    const bool gtkReady_ = (test::ensureGtk(), true);
+    const std::string title_ = "Floating fields under test";
+    Gtk::Window window_;
+    Gtk::Box box_{Gtk::Orientation::VERTICAL, 12};
+    Gtk::Entry other_;
+};
+
+TEST_F(FloatingFieldsTest, TextFieldLabelRestsForWhiteSpaceAndFloatsForOneCharacter) {
+    QDFloatingTextField field("Meeting title", "e.g. Annual review");
+    std::vector<std::string> reported;
+    field.onTextChanged = [&](const std::string& text) { reported.push_back(text); };
+    show(field);
+    EXPECT_EQ(field.get_height(), 50);
+    EXPECT_FALSE(field.frame().labelFloats());
+    EXPECT_EQ(field.frame().plateTop(), 19);
+
+    field.setText("   ");
+    EXPECT_FALSE(field.frame().labelFloats());
+    EXPECT_EQ(field.frame().plateTop(), 19);
+    field.setText("a");
+    EXPECT_TRUE(field.frame().labelFloats());
+    EXPECT_EQ(field.frame().plateTop(), 0);
+    EXPECT_EQ(field.text(), "a");
+    field.setText("");
+    EXPECT_EQ(field.frame().plateTop(), 19);
+    EXPECT_TRUE(reported.empty()) << "setText reports nothing";
+    EXPECT_FALSE(field.isEditing());
+}
+
+TEST_F(FloatingFieldsTest, TypingFloatsTheLabelAndLeavingReportsTheTextAgain) {
+    QDFloatingTextField field("Meeting title", "e.g. Annual review");
+    std::vector<std::string> reported;
+    field.onTextChanged = [&](const std::string& text) { reported.push_back(text); };
+    show(field);
+    focusWindow();
+
+    field.textField().grab_focus();
+    ASSERT_TRUE(test::runMainContextUntil([&] { return field.isEditing(); }));
+    EXPECT_TRUE(field.frame().labelFloats());
+    ASSERT_TRUE(test::runMainContextUntil([&] { return field.frame().plateTop() == 0; }));
+
+    ASSERT_TRUE(test::runCommandLine("xdotool type --delay 20 ' '"));
+    ASSERT_TRUE(test::runMainContextUntil([&] { return reported.size() == 1; }));
+    EXPECT_EQ(reported.back(), " ");
+
+    // Focus moves away: spaces alone let the label settle back inside the box.
+    other_.grab_focus();
+    ASSERT_TRUE(test::runMainContextUntil([&] { return !field.isEditing(); }));
+    EXPECT_EQ(reported, (std::vector<std::string>{" ", " "}));
+    EXPECT_FALSE(field.frame().labelFloats());
+    ASSERT_TRUE(test::runMainContextUntil([&] { return field.frame().plateTop() == 19; }));
+
+    // Back in the field, the text is selected and a typed letter replaces it.
+    field.textField().grab_focus();
+    ASSERT_TRUE(test::runMainContextUntil([&] { return field.isEditing(); }));
+    ASSERT_TRUE(test::runCommandLine("xdotool type --delay 20 'Q'"));
+    ASSERT_TRUE(test::runMainContextUntil([&] { return field.text() == "Q"; }));
+    EXPECT_EQ(reported.back(), "Q");
+    other_.grab_focus();
+    ASSERT_TRUE(test::runMainContextUntil([&] { return !field.isEditing(); }));
+    EXPECT_TRUE(field.frame().labelFloats());
+    EXPECT_EQ(field.frame().plateTop(), 0);
+}
+
+class SelectFieldTest : public FloatingFieldsTest {
+  protected:
+    void open(QDFloatingSelectField& field) {
+        gtk_widget_activate(GTK_WIDGET(field.hitButton().gobj()));
+        ASSERT_TRUE(test::runMainContextUntil([&] {
+            return field.isOpen() && field.listController() &&
+                   field.listController()->get_height() > 0;
+        }));
+    }
+
+    static QDSelectPopoverController& list(QDFloatingSelectField& field) {
+        return *field.listController();
+    }
+
+    // The list's height as laid out: its content and the 8-point insets around it.
+    static int listHeight(QDFloatingSelectField& field) { return list(field).get_height() + 16; }
+
+    static void typeSearch(QDFloatingSelectField& field, const std::string& text) {
+        list(field).searchField().set_text(text);
+        test::drainMainContext();
+    }
+
+    static void pressReturn(QDFloatingSelectField& field) {
+        g_signal_emit_by_name(list(field).searchField().gobj(), "activate");
+        test::drainMainContext();
+    }
+
+    static std::vector<std::string> shownTitles(QDFloatingSelectField& field) {
+        std::vector<std::string> titles;
+        auto* model = G_LIST_MODEL(list(field).tableView().get_model()->gobj());
+        for (guint i = 0; i < g_list_model_get_n_items(model); ++i) {
+            titles.push_back(list(field).state().filteredOption(i).title);
+        }
+        return titles;
+    }
+
+    void showWith(QDFloatingSelectField& field, Options options, Id selected) {
+        field.setOptions(std::move(options), std::move(selected), false);
+        field.onSelectionChanged = [this](const Id& id) { picked_.push_back(id); };
+        show(field);
+        focusWindow();
+    }
+
+    std::vector<Id> picked_;
+};
+
+TEST_F(SelectFieldTest, ListHeightFollowsTheRowsSearchAndStatus) {
+    QDFloatingSelectField field("Client", true, "Search clients");
+    showWith(field, clients(3), std::nullopt);
+    open(field);
+    EXPECT_EQ(listHeight(field), 3 * 34 + 16 + 34);
+    EXPECT_EQ(list(field).statusText(), std::nullopt);
+    EXPECT_GE(list(field).get_width() + 16, 280);
+    // Rows of 32 points, 2 apart.
+    std::vector<Gtk::Widget*> rows;
+    for (auto* row = list(field).tableView().get_first_child(); row; row = row->get_next_sibling())
+        if (test::findDescendant<QDSelectRowCell>(*row)) rows.push_back(row);
+    ASSERT_EQ(rows.size(), 3u);
+    for (auto* row : rows) EXPECT_EQ(test::findDescendant<QDSelectRowCell>(*row)->get_height(), 32);
+    double firstY = 0, secondY = 0, x = 0;
+    ASSERT_TRUE(rows[0]->translate_coordinates(list(field).tableView(), 0, 0, x, firstY));
+    ASSERT_TRUE(rows[1]->translate_coordinates(list(field).tableView(), 0, 0, x, secondY));
+    EXPECT_EQ(secondY - firstY, 34);
+
+    field.togglePopover();
+    ASSERT_TRUE(test::runMainContextUntil([&] { return !field.isOpen(); }));
+    field.setOptions(clients(20), std::nullopt, true);
+    open(field);
+    EXPECT_EQ(listHeight(field), 8 * 34 + 16 + 34);
+
+    typeSearch(field, "nobody");
+    EXPECT_EQ(list(field).statusText(), "No matching results");
+    EXPECT_EQ(listHeight(field), 34 + 16 + 34 + 24);
+}
+
+TEST_F(SelectFieldTest, LoadingWithOnlyTheFixedEntryShowsItAndTheLoadingStatus) {
+    QDFloatingSelectField field("Client", true, "Search clients");
+    showWith(field, {noClient}, std::nullopt);
+    int willOpen = 0;
+    // The drawer starts fetching as the list opens.
+    field.onWillOpen = [&] {
+        ++willOpen;
+        field.setLoading(true);
+    };
+    open(field);
+    EXPECT_EQ(willOpen, 1);
+    EXPECT_EQ(field.valueText(), "No client");
+    EXPECT_EQ(list(field).statusText(), "Loading from Quendra\u2026");
+    EXPECT_EQ(listHeight(field), 34 + 16 + 34 + 24);
+    auto* searchText = test::findDescendant<Gtk::Text>(list(field).searchField());
+    ASSERT_NE(searchText, nullptr);
+    EXPECT_TRUE(test::runMainContextUntil([&] { return searchText->has_focus(); }));
+    EXPECT_TRUE(field.frame().has_css_class("highlighted"));
+
+    // The clients arrive while the list shows, with a search already typed.
+    typeSearch(field, "client 42");
+    field.setOptions(clients(500), std::nullopt, true);
+    field.setLoading(false);
+    test::drainMainContext();
+    std::vector<std::string> expected{"Client 42"};
+    for (int i = 420; i < 430; ++i) expected.push_back("Client " + std::to_string(i));
+    EXPECT_EQ(shownTitles(field), expected);
+    EXPECT_EQ(list(field).statusText(), std::nullopt);
+    EXPECT_TRUE(test::runMainContextUntil([&] { return listHeight(field) == 8 * 34 + 16 + 34; }))
+        << listHeight(field);
+    EXPECT_EQ(field.selectedId(), std::nullopt);
+    EXPECT_EQ(field.valueText(), "No client");
+    EXPECT_TRUE(picked_.empty());
+}
+
+TEST_F(SelectFieldTest, SearchMatchesAnywhereIgnoringCaseAndReturnPicksTheFirstMatch) {
+    QDFloatingSelectField field("Client", true, "Search clients");
+    showWith(
+        field,
+        {noClient, {"c-1", "Margaret Hamilton"}, {"c-2", "Hamish Brown"}, {"c-3", "Grace Hopper"}},
+        "C-3");
+    EXPECT_EQ(field.valueText(), "Grace Hopper");
+    open(field);
+
+    typeSearch(field, "zzz");
+    EXPECT_TRUE(shownTitles(field).empty());
+    EXPECT_EQ(list(field).statusText(), "No matching results");
+    pressReturn(field);
+    EXPECT_TRUE(field.isOpen()) << "Return with no match is left alone";
+    EXPECT_TRUE(picked_.empty());
+
+    typeSearch(field, " HAM ");
+    EXPECT_EQ(shownTitles(field), (std::vector<std::string>{"Margaret Hamilton", "Hamish Brown"}));
+    pressReturn(field);
+    ASSERT_TRUE(test::runMainContextUntil([&] { return !field.isOpen(); }));
+    EXPECT_EQ(picked_, (std::vector<Id>{"c-1"}));
+    EXPECT_EQ(field.selectedId(), "c-1");
+    EXPECT_EQ(field.valueText(), "Margaret Hamilton");
+    EXPECT_FALSE(field.frame().has_css_class("highlighted"));
+    EXPECT_EQ(field.listController(), nullptr);
+}
+
+TEST_F(SelectFieldTest, RowsMarkTheChoiceAndAClickPicksTheRow) {
+    QDFloatingSelectField field("Template", false, "");
+    showWith(field, {{"t-1", "Review"}, {"t-2", "Onboarding"}, {"t-3", "Claim"}}, "T-2");
+    open(field);
+    EXPECT_FALSE(list(field).searchField().get_visible());
+    EXPECT_EQ(listHeight(field), 3 * 34 + 16);
+    std::vector<std::pair<std::string, bool>> rows;
+    for (auto* row = list(field).tableView().get_first_child(); row; row = row->get_next_sibling())
+        if (auto* cell = test::findDescendant<QDSelectRowCell>(*row))
+            rows.emplace_back(cell->title(), cell->isSelected());
+    EXPECT_EQ(rows, (std::vector<std::pair<std::string, bool>>{
+                        {"Review", false}, {"Onboarding", true}, {"Claim", false}}));
+
+    g_signal_emit_by_name(list(field).tableView().gobj(), "activate", 2u);
+    ASSERT_TRUE(test::runMainContextUntil([&] { return !field.isOpen(); }));
+    EXPECT_EQ(picked_, (std::vector<Id>{"t-3"}));
+    EXPECT_EQ(field.valueText(), "Claim");
+}
+
+TEST_F(SelectFieldTest, OpeningAnOpenSelectClosesItAndEscapeClosesIt) {
+    QDFloatingSelectField field("Client", true, "Search clients");
+    int willOpen = 0;
+    field.onWillOpen = [&] { ++willOpen; };
+    showWith(field, clients(5), std::nullopt);
+    open(field);
+    field.togglePopover();
+    ASSERT_TRUE(test::runMainContextUntil([&] { return !field.isOpen(); }));
+    EXPECT_EQ(willOpen, 1);
+
+    open(field);
+    EXPECT_EQ(willOpen, 2);
+    g_signal_emit_by_name(list(field).searchField().gobj(), "stop-search");
+    ASSERT_TRUE(test::runMainContextUntil([&] { return !field.isOpen(); }));
+    EXPECT_TRUE(picked_.empty());
+
+    // Choosing from outside raises nothing.
+    field.select("C-4");
+    EXPECT_EQ(field.valueText(), "Client 4");
+    EXPECT_TRUE(picked_.empty());
+}
+
+}  // namespace
+}  // namespace quendra
