@@ -124,6 +124,12 @@ void QDFloatingSelectField::togglePopover() {
     listController_->focusSearch();
 }
 
+void QDFloatingSelectField::size_allocate_vfunc(int width, int height, int baseline) {
+    Gtk::Box::size_allocate_vfunc(width, height, baseline);
+    // An open list follows the field when the field moves or changes size.
+    if (popover_.get_visible()) popover_.present();
+}
+
 void QDFloatingSelectField::refresh() {
     valueLabel_.set_text(state_.valueText());
     if (listController_) {

@@ -148,11 +148,17 @@ class SelectFieldTest : public FloatingFieldsTest {
 
     static std::vector<std::string> shownTitles(QDFloatingSelectField& field) {
         std::vector<std::string> titles;
-        auto* model = G_LIST_MODEL(list(field).tableView().get_model()->gobj());
-        for (guint i = 0; i < g_list_model_get_n_items(model); ++i) {
+        for (std::size_t i = 0; i < list(field).state().filteredIndices().size(); ++i) {
             titles.push_back(list(field).state().filteredOption(i).title);
         }
         return titles;
+    }
+
+    static std::vector<std::pair<std::string, bool>> rowsShown(QDFloatingSelectField& field) {
+        std::vector<std::pair<std::string, bool>> rows;
+        for (auto* cell : list(field).visibleRows())
+            rows.emplace_back(cell->title(), cell->isSelected());
+        return rows;
     }
 
     void showWith(QDFloatingSelectField& field, Options options, Id selected) {
@@ -173,15 +179,10 @@ TEST_F(SelectFieldTest, ListHeightFollowsTheRowsSearchAndStatus) {
     EXPECT_EQ(list(field).statusText(), std::nullopt);
     EXPECT_GE(list(field).get_width() + 16, 280);
     // Rows of 32 points, 2 apart.
-    std::vector<Gtk::Widget*> rows;
-    for (auto* row = list(field).tableView().get_first_child(); row; row = row->get_next_sibling())
-        if (test::findDescendant<QDSelectRowCell>(*row)) rows.push_back(row);
+    const auto rows = list(field).visibleRows();
     ASSERT_EQ(rows.size(), 3u);
-    for (auto* row : rows) EXPECT_EQ(test::findDescendant<QDSelectRowCell>(*row)->get_height(), 32);
-    double firstY = 0, secondY = 0, x = 0;
-    ASSERT_TRUE(rows[0]->translate_coordinates(list(field).tableView(), 0, 0, x, firstY));
-    ASSERT_TRUE(rows[1]->translate_coordinates(list(field).tableView(), 0, 0, x, secondY));
-    EXPECT_EQ(secondY - firstY, 34);
+    for (auto* row : rows) EXPECT_EQ(row->get_allocation().get_height(), 32);
+    EXPECT_EQ(rows[1]->get_allocation().get_y() - rows[0]->get_allocation().get_y(), 34);
 
     field.togglePopover();
     ASSERT_TRUE(test::runMainContextUntil([&] { return !field.isOpen(); }));
@@ -191,7 +192,8 @@ TEST_F(SelectFieldTest, ListHeightFollowsTheRowsSearchAndStatus) {
 
     typeSearch(field, "nobody");
     EXPECT_EQ(list(field).statusText(), "No matching results");
-    EXPECT_EQ(listHeight(field), 34 + 16 + 34 + 24);
+    EXPECT_TRUE(test::runMainContextUntil([&] { return listHeight(field) == 34 + 16 + 34 + 24; }))
+        << listHeight(field);
 }
 
 TEST_F(SelectFieldTest, LoadingWithOnlyTheFixedEntryShowsItAndTheLoadingStatus) {
@@ -262,17 +264,40 @@ TEST_F(SelectFieldTest, RowsMarkTheChoiceAndAClickPicksTheRow) {
     open(field);
     EXPECT_FALSE(list(field).searchField().get_visible());
     EXPECT_EQ(listHeight(field), 3 * 34 + 16);
-    std::vector<std::pair<std::string, bool>> rows;
-    for (auto* row = list(field).tableView().get_first_child(); row; row = row->get_next_sibling())
-        if (auto* cell = test::findDescendant<QDSelectRowCell>(*row))
-            rows.emplace_back(cell->title(), cell->isSelected());
-    EXPECT_EQ(rows, (std::vector<std::pair<std::string, bool>>{
-                        {"Review", false}, {"Onboarding", true}, {"Claim", false}}));
+    EXPECT_EQ(rowsShown(field), (std::vector<std::pair<std::string, bool>>{
+                                    {"Review", false}, {"Onboarding", true}, {"Claim", false}}));
 
-    g_signal_emit_by_name(list(field).tableView().gobj(), "activate", 2u);
+    gtk_widget_activate(GTK_WIDGET(list(field).visibleRows().at(2)->gobj()));
     ASSERT_TRUE(test::runMainContextUntil([&] { return !field.isOpen(); }));
     EXPECT_EQ(picked_, (std::vector<Id>{"t-3"}));
     EXPECT_EQ(field.valueText(), "Claim");
+}
+
+TEST_F(SelectFieldTest, ALongListScrollsByRowsAndAClickPicksTheRowShown) {
+    QDFloatingSelectField field("Client", true, "Search clients");
+    showWith(field, clients(500), "c-498");
+    open(field);
+    ASSERT_EQ(list(field).visibleRows().size(), 8u);
+    EXPECT_EQ(rowsShown(field).front(), (std::pair<std::string, bool>{"No client", false}));
+
+    list(field).scrollToRow(1000);  // held to the last full page
+    test::drainMainContext();
+    EXPECT_EQ(list(field).firstVisibleRow(), 492u);
+    const auto rows = rowsShown(field);
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_EQ(rows[6], (std::pair<std::string, bool>{"Client 498", true}));
+    EXPECT_EQ(rows[7], (std::pair<std::string, bool>{"Client 499", false}));
+
+    // Typing starts again from the first match.
+    typeSearch(field, "client 49");
+    EXPECT_EQ(list(field).firstVisibleRow(), 0u);
+    EXPECT_EQ(rowsShown(field).front().first, "Client 49");
+    list(field).scrollToRow(3);
+    test::drainMainContext();
+    gtk_widget_activate(GTK_WIDGET(list(field).visibleRows().at(1)->gobj()));
+    ASSERT_TRUE(test::runMainContextUntil([&] { return !field.isOpen(); }));
+    EXPECT_EQ(picked_, (std::vector<Id>{"c-493"}));
+    EXPECT_EQ(field.valueText(), "Client 493");
 }
 
 TEST_F(SelectFieldTest, OpeningAnOpenSelectClosesItAndEscapeClosesIt) {
