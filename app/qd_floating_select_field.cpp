@@ -102,6 +102,8 @@ void QDFloatingSelectField::togglePopover() {
         popover_.popdown();
         return;
     }
+    // A list needs the field on screen to point at.
+    if (!get_mapped()) return;
     if (onWillOpen) onWillOpen();
 
     const auto& box = frame_.boxView();

@@ -13,6 +13,7 @@
 #include "app/qd_select_row_cell.hpp"
 #include "tests/support/command_line.hpp"
 #include "tests/support/gtk_test_environment.hpp"
+#include "tests/support/widget_pixels.hpp"
 
 namespace quendra {
 namespace {
@@ -117,6 +118,58 @@ TEST_F(FloatingFieldsTest, TypingFloatsTheLabelAndLeavingReportsTheTextAgain) {
     ASSERT_TRUE(test::runMainContextUntil([&] { return !field.isEditing(); }));
     EXPECT_TRUE(field.frame().labelFloats());
     EXPECT_EQ(field.frame().plateTop(), 0);
+}
+
+Gtk::Label& floatingLabel(QDFloatingFieldFrame& frame) {
+    auto* label = test::findDescendant<Gtk::Label>(
+        frame, [](Gtk::Label& l) { return l.has_css_class("qd-floating-label"); });
+    EXPECT_NE(label, nullptr);
+    return *label;
+}
+
+Gdk::RGBA textColor(Gtk::Widget& widget) {
+    return widget.get_style_context()->get_color();
+}
+
+TEST_F(FloatingFieldsTest, LabelsTakeTheColoursOfTheirStateInBothAppearances) {
+    QDFloatingTextField title("Meeting title", "");
+    QDFloatingSelectField client("Client", true, "Search clients");
+    client.setLoading(true);
+    show(title);
+    show(client);
+    EXPECT_EQ(client.valueText(), "Loading…");
+    auto& titleLabel = floatingLabel(title.frame());
+    auto& clientLabel = floatingLabel(client.frame());
+    auto* plate = titleLabel.get_parent();
+
+    struct Case {
+        AdwColorScheme scheme;
+        Gdk::RGBA primary, secondary, accent, card;
+    };
+    const Case cases[] = {
+        {ADW_COLOR_SCHEME_FORCE_LIGHT, test::rgb(28, 28, 28), test::rgb(85, 85, 85),
+         test::rgb(122, 118, 108), test::rgb(255, 255, 255)},
+        {ADW_COLOR_SCHEME_FORCE_DARK, test::rgb(222, 221, 219), test::rgb(187, 187, 187),
+         test::rgb(161, 158, 149), test::rgb(28, 28, 28)},
+    };
+    for (const auto& c : cases) {
+        adw_style_manager_set_color_scheme(adw_style_manager_get_default(), c.scheme);
+        test::drainMainContext();
+        title.setText("");
+        EXPECT_TRUE(test::sameColor(textColor(titleLabel), c.secondary));
+        EXPECT_EQ(test::renderedPixel(*plate, 1, 1).get_alpha(), 0)
+            << "a resting label has no plate";
+        title.setText("Review");
+        EXPECT_TRUE(test::sameColor(textColor(titleLabel), c.primary));
+        EXPECT_TRUE(test::sameColor(test::renderedPixel(*plate, 1, 1), c.card));
+        EXPECT_TRUE(test::sameColor(textColor(clientLabel), c.primary));
+        client.togglePopover();
+        ASSERT_TRUE(test::runMainContextUntil([&] { return client.isOpen(); }));
+        EXPECT_TRUE(test::sameColor(textColor(clientLabel), c.accent));
+        client.togglePopover();
+        ASSERT_TRUE(test::runMainContextUntil([&] { return !client.isOpen(); }));
+    }
+    adw_style_manager_set_color_scheme(adw_style_manager_get_default(), ADW_COLOR_SCHEME_DEFAULT);
 }
 
 class SelectFieldTest : public FloatingFieldsTest {
