@@ -353,6 +353,60 @@ TEST_F(SelectFieldTest, ALongListScrollsByRowsAndAClickPicksTheRowShown) {
     EXPECT_EQ(field.valueText(), "Client 493");
 }
 
+}  // namespace
+}  // namespace quendra
+
+// From the toolkit's X11 header, which cannot be included beside the test framework's (its
+// X headers define None).
+extern "C" unsigned long gdk_x11_surface_get_xid(GdkSurface* surface);
+
+namespace quendra {
+namespace {
+
+// Moves the real pointer over a point of a widget inside the open popover.
+void movePointerTo(Gtk::Popover& popover, Gtk::Widget& widget, double x, double y) {
+    double inPopoverX = 0, inPopoverY = 0, surfaceX = 0, surfaceY = 0;
+    ASSERT_TRUE(widget.translate_coordinates(popover, x, y, inPopoverX, inPopoverY));
+    gtk_native_get_surface_transform(GTK_NATIVE(popover.gobj()), &surfaceX, &surfaceY);
+    const auto window = gdk_x11_surface_get_xid(gtk_native_get_surface(GTK_NATIVE(popover.gobj())));
+    ASSERT_TRUE(test::runCommandLine("xdotool mousemove --window " + std::to_string(window) + " " +
+                                     std::to_string(static_cast<int>(inPopoverX + surfaceX)) + " " +
+                                     std::to_string(static_cast<int>(inPopoverY + surfaceY))));
+}
+
+TEST_F(SelectFieldTest, ThePointerHighlightsScrollsAndPicksRows) {
+    adw_style_manager_set_color_scheme(adw_style_manager_get_default(),
+                                       ADW_COLOR_SCHEME_FORCE_LIGHT);
+    QDFloatingSelectField field("Client", true, "Search clients");
+    showWith(field, clients(20), "c-2");
+    open(field);
+    auto rows = list(field).visibleRows();
+    ASSERT_EQ(rows.size(), 8u);
+    const int middle = QDSelectRowCell::rowHeight / 2;
+    // The chosen row: accent at 18 %; the others clear until the pointer is over them.
+    EXPECT_TRUE(test::sameColor(test::renderedPixel(*rows[2], 3, middle),
+                                test::rgb(122, 118, 108, 0.18), 6.0 / 255));
+    EXPECT_EQ(test::renderedPixel(*rows[3], 3, middle).get_alpha(), 0);
+
+    movePointerTo(field.popover(), *rows[3], 40, middle);
+    ASSERT_TRUE(test::runMainContextUntil([&] {
+        return (rows[3]->get_state_flags() & Gtk::StateFlags::PRELIGHT) ==
+               Gtk::StateFlags::PRELIGHT;
+    }));
+    EXPECT_TRUE(
+        test::sameColor(test::renderedPixel(*rows[3], 3, middle), test::rgb(232, 232, 232, 0.75)));
+
+    // The wheel scrolls whole rows; a click then picks the option its row shows.
+    ASSERT_TRUE(test::runCommandLine("xdotool click 5 click 5"));
+    ASSERT_TRUE(test::runMainContextUntil([&] { return list(field).firstVisibleRow() == 2; }));
+    EXPECT_EQ(rows[3]->title(), "Client 5");
+    ASSERT_TRUE(test::runCommandLine("xdotool click 1"));
+    ASSERT_TRUE(test::runMainContextUntil([&] { return !field.isOpen(); }));
+    EXPECT_EQ(picked_, (std::vector<Id>{"c-5"}));
+    EXPECT_EQ(field.valueText(), "Client 5");
+    adw_style_manager_set_color_scheme(adw_style_manager_get_default(), ADW_COLOR_SCHEME_DEFAULT);
+}
+
 TEST_F(SelectFieldTest, OpeningAnOpenSelectClosesItAndEscapeClosesIt) {
     QDFloatingSelectField field("Client", true, "Search clients");
     int willOpen = 0;

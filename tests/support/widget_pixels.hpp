@@ -66,8 +66,8 @@ inline Gdk::RGBA renderedPixel(Gtk::Widget& widget, int x, int y) {
 
 // Equal to within rounding, for colours drawn over nothing (opaque, or translucent over a
 // transparent texture).
-inline bool sameColor(const Gdk::RGBA& a, const Gdk::RGBA& b) {
-    const double tolerance = 2.5 / 255;
+// A faint colour read back from 8-bit premultiplied pixels needs a wider tolerance.
+inline bool sameColor(const Gdk::RGBA& a, const Gdk::RGBA& b, double tolerance = 2.5 / 255) {
     return std::abs(a.get_red() - b.get_red()) <= tolerance &&
            std::abs(a.get_green() - b.get_green()) <= tolerance &&
            std::abs(a.get_blue() - b.get_blue()) <= tolerance &&
