@@ -363,15 +363,64 @@ extern "C" unsigned long gdk_x11_surface_get_xid(GdkSurface* surface);
 namespace quendra {
 namespace {
 
-// Moves the real pointer over a point of a widget inside the open popover.
-void movePointerTo(Gtk::Popover& popover, Gtk::Widget& widget, double x, double y) {
-    double inPopoverX = 0, inPopoverY = 0, surfaceX = 0, surfaceY = 0;
-    ASSERT_TRUE(widget.translate_coordinates(popover, x, y, inPopoverX, inPopoverY));
-    gtk_native_get_surface_transform(GTK_NATIVE(popover.gobj()), &surfaceX, &surfaceY);
-    const auto window = gdk_x11_surface_get_xid(gtk_native_get_surface(GTK_NATIVE(popover.gobj())));
+// Moves the real pointer over a point of a widget in a window or an open popover.
+void movePointerTo(Gtk::Widget& widget, double x, double y) {
+    auto* native = widget.get_native();
+    ASSERT_NE(native, nullptr);
+    auto& surfaceWidget = dynamic_cast<Gtk::Widget&>(*native);
+    double inNativeX = 0, inNativeY = 0, surfaceX = 0, surfaceY = 0;
+    ASSERT_TRUE(widget.translate_coordinates(surfaceWidget, x, y, inNativeX, inNativeY));
+    gtk_native_get_surface_transform(native->gobj(), &surfaceX, &surfaceY);
+    const auto window = gdk_x11_surface_get_xid(gtk_native_get_surface(native->gobj()));
     ASSERT_TRUE(test::runCommandLine("xdotool mousemove --window " + std::to_string(window) + " " +
-                                     std::to_string(static_cast<int>(inPopoverX + surfaceX)) + " " +
-                                     std::to_string(static_cast<int>(inPopoverY + surfaceY))));
+                                     std::to_string(static_cast<int>(inNativeX + surfaceX)) + " " +
+                                     std::to_string(static_cast<int>(inNativeY + surfaceY))));
+}
+
+void clickAt(Gtk::Widget& widget, double x, double y) {
+    movePointerTo(widget, x, y);
+    ASSERT_TRUE(test::runCommandLine("xdotool click 1"));
+}
+
+TEST_F(SelectFieldTest, ClicksFocusTheTextFieldAnywhereAndOpenAndCloseTheList) {
+    QDFloatingTextField title("Meeting title", "e.g. Annual review");
+    QDFloatingSelectField field("Client", true, "Search clients");
+    int willOpen = 0;
+    field.onWillOpen = [&] { ++willOpen; };
+    show(title);
+    showWith(field, clients(5), std::nullopt);
+
+    // On the resting label, away from the text itself.
+    clickAt(title, 16, 27);
+    ASSERT_TRUE(test::runMainContextUntil([&] { return title.isEditing(); }));
+    ASSERT_TRUE(test::runMainContextUntil([&] { return title.frame().plateTop() == 0; }));
+
+    clickAt(field.hitButton(), 30, 20);
+    ASSERT_TRUE(test::runMainContextUntil([&] { return field.isOpen(); }));
+    EXPECT_EQ(willOpen, 1);
+    auto* chevron = test::findDescendant<Gtk::Image>(
+        field, [](Gtk::Image& image) { return image.has_css_class("qd-select-chevron"); });
+    ASSERT_NE(chevron, nullptr);
+    EXPECT_EQ(chevron->get_icon_name(), "go-up-symbolic");
+
+    // A click elsewhere (below the fields; the list covers what is above) closes the list.
+    clickAt(window_, 200, window_.get_height() - 6);
+    ASSERT_TRUE(test::runMainContextUntil([&] { return !field.isOpen(); }));
+    EXPECT_EQ(chevron->get_icon_name(), "go-down-symbolic");
+
+    // A click on the open field's box closes the list and leaves it closed. (Low in the box:
+    // without a compositor the popover's window, shadow included, takes the clicks above.)
+    const int low = field.hitButton().get_height() - 4;
+    clickAt(field.hitButton(), 30, low);
+    ASSERT_TRUE(test::runMainContextUntil([&] { return field.isOpen(); }));
+    clickAt(field.hitButton(), 30, low);
+    ASSERT_TRUE(test::runMainContextUntil([&] { return !field.isOpen(); }));
+    // Every event of the click is in by the time the server has answered a round trip.
+    gdk_display_sync(window_.get_display()->gobj());
+    test::drainMainContext();
+    EXPECT_FALSE(field.isOpen());
+    EXPECT_EQ(willOpen, 2);
+    EXPECT_TRUE(picked_.empty());
 }
 
 TEST_F(SelectFieldTest, ThePointerHighlightsScrollsAndPicksRows) {
@@ -388,7 +437,7 @@ TEST_F(SelectFieldTest, ThePointerHighlightsScrollsAndPicksRows) {
                                 test::rgb(122, 118, 108, 0.18), 6.0 / 255));
     EXPECT_EQ(test::renderedPixel(*rows[3], 3, middle).get_alpha(), 0);
 
-    movePointerTo(field.popover(), *rows[3], 40, middle);
+    movePointerTo(*rows[3], 40, middle);
     ASSERT_TRUE(test::runMainContextUntil([&] {
         return (rows[3]->get_state_flags() & Gtk::StateFlags::PRELIGHT) ==
                Gtk::StateFlags::PRELIGHT;
