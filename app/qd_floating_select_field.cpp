@@ -23,13 +23,6 @@ constexpr const char* styleSheet = R"css(
 
 constexpr double minimumListWidth = 280;
 
-// The select's label always floats; it takes the accent while the list is open.
-FloatingLabelStyle selectLabelStyle(bool open) {
-    return {true, 11.5,
-            true, open ? FloatingLabelStyle::Color::accent : FloatingLabelStyle::Color::primaryText,
-            true, FloatingLabelStyle::floatingPlateTop};
-}
-
 }  // namespace
 
 QDFloatingSelectField::QDFloatingSelectField(const std::string& label, bool searchable,
@@ -141,7 +134,7 @@ void QDFloatingSelectField::refresh() {
 
 void QDFloatingSelectField::applyOpenStyle() {
     frame_.setHighlighted(isOpen_);
-    frame_.applyLabelStyle(selectLabelStyle(isOpen_), false);
+    frame_.applyLabelStyle(FloatingLabelStyle::floating(isOpen_), false);
     chevronView_.set_from_icon_name(
         IconNames::themeIconName(isOpen_ ? "chevron.up" : "chevron.down").value_or(""));
 }

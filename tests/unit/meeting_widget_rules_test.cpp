@@ -37,6 +37,9 @@ TEST(FloatingLabelStyleTest, FloatsWhenFocusedOrHoldingMoreThanWhiteSpace) {
         EXPECT_EQ(FloatingLabelStyle::forField(c.focused, c.text), c.expected)
             << c.focused << " '" << c.text << "'";
     }
+    // A select's label floats whatever it shows, in the accent while its list is open.
+    EXPECT_EQ(FloatingLabelStyle::floating(true), floatingFocused);
+    EXPECT_EQ(FloatingLabelStyle::floating(false), floatingFilled);
 }
 
 TEST(CollapsedMeetingPillPresentationTest, OnlyPausedShowsResumeAndTheAmberDot) {
