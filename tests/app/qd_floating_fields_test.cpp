@@ -231,6 +231,12 @@ TEST_F(SelectFieldTest, ListHeightFollowsTheRowsSearchAndStatus) {
     EXPECT_EQ(listHeight(field), 3 * 34 + 16 + 34);
     EXPECT_EQ(list(field).statusText(), std::nullopt);
     EXPECT_GE(list(field).get_width() + 16, 280);
+    // Above the field.
+    double fieldX = 0, fieldY = 0, surfaceX = 0, surfaceY = 0;
+    ASSERT_TRUE(field.translate_coordinates(window_, 0, 0, fieldX, fieldY));
+    gtk_native_get_surface_transform(GTK_NATIVE(window_.gobj()), &surfaceX, &surfaceY);
+    auto* popup = GDK_POPUP(gtk_native_get_surface(GTK_NATIVE(field.popover().gobj())));
+    EXPECT_LT(gdk_popup_get_position_y(popup) + list(field).get_height(), fieldY + surfaceY);
     // Rows of 32 points, 2 apart.
     const auto rows = list(field).visibleRows();
     ASSERT_EQ(rows.size(), 3u);
