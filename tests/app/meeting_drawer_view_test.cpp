@@ -133,12 +133,15 @@ class MeetingDrawerViewTest : public ::testing::Test {
         drawer_.render(MeetingRecorderState::idle(), 0, title, MeetingCaptureMode::onlineMeeting,
                        notes, "On-device (en-US)", 0);
     }
-    // Opens the Client list and picks the row at `position` as a click does.
-    void pickClientRow(unsigned position) {
-        drawer_.clientSelect().togglePopover();
-        ASSERT_NE(drawer_.clientSelect().listController(), nullptr);
-        drawer_.clientSelect().listController()->rowActivated(position);
-        test::drainMainContext();
+    // Opens the Client list and clicks the row at `position`.
+    void pickClientRow(std::size_t position) {
+        QDFloatingSelectField& field = drawer_.clientSelect();
+        click(field.hitButton());
+        ASSERT_TRUE(test::runMainContextUntil([&] { return field.listController() != nullptr; }));
+        const auto rows = field.listController()->visibleRows();
+        ASSERT_LT(position, rows.size());
+        click(*rows[position]);
+        ASSERT_TRUE(test::runMainContextUntil([&] { return !field.isOpen(); }));
     }
 
     const bool gtkReady_ = (test::ensureGtk(), true);
