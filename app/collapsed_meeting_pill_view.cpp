@@ -23,6 +23,7 @@ constexpr const char* styleSheet = R"css(
   color: #1C1C1C; font-size: 13px; font-weight: 600; font-feature-settings: "tnum";
 }
 .qd-meeting-pill.dark .qd-pill-clock { color: #DEDDDB; }
+.qd-meeting-pill button.qd-pill { padding: 0 4px; }
 )css";
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/brand_resources.hpp"
 #include "app/icon_names.hpp"
 #include "app/view_style_sheet.hpp"
+#include "core/meeting_drawer_post_upload_row.hpp"
 #include "core/meeting_drawer_presentation.hpp"
 #include "core/meeting_drawer_send_controls.hpp"
 #include "platform/pulse_audio_capture_engine.hpp"

@@ -67,11 +67,6 @@ class MeetingDrawerView : public Gtk::Box {
     QDFloatingSelectField& templateSelect() { return templateSelect_; }
     AudioLevelBarView& adviserMeter() { return adviserMeter_; }
     AudioLevelBarView& clientMeter() { return clientMeter_; }
-    const MeetingDrawerSelection& selection() const { return selection_; }
-    bool isUploading() const { return isUploading_; }
-    const std::optional<DesktopMeetingUploadResult>& lastUploadResult() const {
-        return lastUploadResult_;
-    }
 
     std::function<void(const std::string& title, MeetingCaptureMode mode)> onStartTapped;
     std::function<void()> onPauseToggleTapped;

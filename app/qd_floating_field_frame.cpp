@@ -14,6 +14,7 @@ constexpr const char* styleSheet = R"css(
   background-color: @qd_card_background; border: 1px solid @qd_input_border;
   border-radius: 12px; color: @qd_primary_text;
 }
+.qd-floating-field .qd-field-box text { color: @qd_primary_text; background: none; }
 .qd-floating-field.highlighted .qd-field-box { border: 1.5px solid #7A766C; }
 .qd-floating-field.highlighted.dark .qd-field-box { border-color: #A19E95; }
 .qd-floating-field .qd-label-plate { background-color: transparent; padding: 0 4px; }

@@ -23,13 +23,6 @@ constexpr const char* styleSheet = R"css(
 
 constexpr double minimumListWidth = 280;
 
-// The select's label always floats; it takes the accent while the list is open.
-FloatingLabelStyle selectLabelStyle(bool open) {
-    return {true, 11.5,
-            true, open ? FloatingLabelStyle::Color::accent : FloatingLabelStyle::Color::primaryText,
-            true, FloatingLabelStyle::floatingPlateTop};
-}
-
 }  // namespace
 
 QDFloatingSelectField::QDFloatingSelectField(const std::string& label, bool searchable,
@@ -102,6 +95,8 @@ void QDFloatingSelectField::togglePopover() {
         popover_.popdown();
         return;
     }
+    // A list needs the field on screen to point at.
+    if (!get_mapped()) return;
     if (onWillOpen) onWillOpen();
 
     const auto& box = frame_.boxView();
@@ -124,6 +119,12 @@ void QDFloatingSelectField::togglePopover() {
     listController_->focusSearch();
 }
 
+void QDFloatingSelectField::size_allocate_vfunc(int width, int height, int baseline) {
+    Gtk::Box::size_allocate_vfunc(width, height, baseline);
+    // An open list follows the field when the field moves or changes size.
+    if (popover_.get_visible()) popover_.present();
+}
+
 void QDFloatingSelectField::refresh() {
     valueLabel_.set_text(state_.valueText());
     if (listController_) {
@@ -133,7 +134,7 @@ void QDFloatingSelectField::refresh() {
 
 void QDFloatingSelectField::applyOpenStyle() {
     frame_.setHighlighted(isOpen_);
-    frame_.applyLabelStyle(selectLabelStyle(isOpen_), false);
+    frame_.applyLabelStyle(FloatingLabelStyle::floating(isOpen_), false);
     chevronView_.set_from_icon_name(
         IconNames::themeIconName(isOpen_ ? "chevron.up" : "chevron.down").value_or(""));
 }

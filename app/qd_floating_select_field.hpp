@@ -52,6 +52,9 @@ class QDFloatingSelectField : public Gtk::Box {
     // The list is about to open; the owner may start fetching options here.
     std::function<void()> onWillOpen;
 
+  protected:
+    void size_allocate_vfunc(int width, int height, int baseline) override;
+
   private:
     void refresh();
     void applyOpenStyle();

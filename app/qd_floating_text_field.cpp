@@ -24,7 +24,10 @@ QDFloatingTextField::QDFloatingTextField(const std::string& label, const std::st
 
     // A click anywhere on the field, label and border included, starts editing.
     auto click = Gtk::GestureClick::create();
-    click->signal_pressed().connect([this](int, double, double) { textField_.grab_focus(); });
+    // Only from outside: focusing the text again would select all of it under the pointer.
+    click->signal_pressed().connect([this](int, double, double) {
+        if (!textField_.has_focus()) textField_.grab_focus();
+    });
     frame_.add_controller(click);
 
     updateFloatingState(false);

@@ -1,7 +1,8 @@
 #include "app/qd_select_popover_controller.hpp"
 
+#include <cmath>
+
 #include "app/brand_resources.hpp"
-#include "app/qd_select_row_cell.hpp"
 #include "app/view_style_sheet.hpp"
 
 namespace quendra {
@@ -11,9 +12,10 @@ namespace {
 constexpr const char* styleSheet = R"css(
 popover.qd-select-popover > contents { padding: 0; background-color: @qd_card_background; }
 popover.qd-select-popover > arrow { background-color: @qd_card_background; }
-.qd-select-list { background: none; }
-.qd-select-list > row { padding: 0; margin: 0 0 2px 0; background: none; min-height: 0; }
-.qd-select-row { border-radius: 8px; }
+button.qd-select-row {
+  background: none; border: none; box-shadow: none; border-radius: 8px;
+  padding: 0; min-height: 0; transition: none;
+}
 .qd-select-row:hover { background-color: rgba(232, 232, 232, 0.75); }
 .qd-select-popover.dark .qd-select-row:hover { background-color: rgba(222, 221, 219, 0.08); }
 .qd-select-row.selected, .qd-select-row.selected:hover {
@@ -26,7 +28,8 @@ popover.qd-select-popover > arrow { background-color: @qd_card_background; }
 .qd-select-row-title { color: @qd_primary_text; }
 .qd-select-row-check { color: #7A766C; }
 .qd-select-popover.dark .qd-select-row-check { color: #A19E95; }
-.qd-select-status { color: @qd_secondary_text; }
+.qd-select-status { color: @qd_secondary_text; min-height: 18px; }
+popover.qd-select-popover entry.qd-select-search { min-height: 28px; }
 )css";
 
 constexpr int inset = 8;
@@ -40,14 +43,20 @@ QDSelectPopoverController::QDSelectPopoverController(std::vector<QDSelectOption>
                                                      double preferredWidth)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 6),
       state_(std::move(options), std::move(selectedId), isLoading, showSearch),
-      preferredWidth_(preferredWidth),
-      rows_(Gtk::StringList::create({})) {
+      preferredWidth_(preferredWidth) {
     BrandResources::installStyleSheet();
     installViewStyleSheet(styleSheet);
     set_margin(inset);
 
-    searchField_.set_placeholder_text(searchPlaceholder);
-    BrandResources::setFont(searchField_, 13, Pango::Weight::NORMAL);
+    searchField_.add_css_class("qd-select-search");
+    // The search entry of this toolkit version keeps its placeholder and text in an inner
+    // text widget.
+    searchField_.property_placeholder_text() = searchPlaceholder;
+    for (auto* child = searchField_.get_first_child(); child; child = child->get_next_sibling()) {
+        if (auto* text = dynamic_cast<Gtk::Text*>(child)) {
+            BrandResources::setFont(*text, 13, Pango::Weight::NORMAL);
+        }
+    }
     searchField_.set_visible(showSearch);
     searchField_.signal_changed().connect([this] { applyFilter(searchField_.get_text()); });
     searchField_.signal_activate().connect([this] { searchActivated(); });
@@ -61,24 +70,31 @@ QDSelectPopoverController::QDSelectPopoverController(std::vector<QDSelectOption>
     BrandResources::setFont(statusLabel_, 12, Pango::Weight::NORMAL);
     append(statusLabel_);
 
-    auto factory = Gtk::SignalListItemFactory::create();
-    factory->signal_setup().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
-        item->set_child(*Gtk::make_managed<QDSelectRowCell>());
+    for (std::size_t row = 0; row < rowCount; ++row) {
+        rows_[row].signal_clicked().connect([this, row] { rowClicked(row); });
+        tableView_.append(rows_[row]);
+    }
+    tableView_.set_valign(Gtk::Align::START);
+    // Whole rows scroll; the bar and the wheel move the top row.
+    scrollPosition_ = Gtk::Adjustment::create(0, 0, 1, 1, rowCount, rowCount);
+    scrollPosition_->signal_value_changed().connect([this] {
+        firstVisibleRow_ = static_cast<std::size_t>(scrollPosition_->get_value() + 0.5);
+        reloadRows();
     });
-    factory->signal_bind().connect([this](const Glib::RefPtr<Gtk::ListItem>& item) {
-        const auto position = item->get_position();
-        auto* cell = dynamic_cast<QDSelectRowCell*>(item->get_child());
-        if (!cell || position >= state_.filteredIndices().size()) return;
-        const auto& option = state_.filteredOption(position);
-        cell->configure(option.title, state_.isSelected(option));
-    });
-    tableView_ = Gtk::make_managed<Gtk::ListView>(Gtk::NoSelection::create(rows_), factory);
-    tableView_->add_css_class("qd-select-list");
-    tableView_->set_single_click_activate(true);
-    tableView_->signal_activate().connect([this](guint position) { rowActivated(position); });
-    scrollView_.set_child(*tableView_);
-    scrollView_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
-    scrollView_.set_has_frame(false);
+    scrollBar_.set_orientation(Gtk::Orientation::VERTICAL);
+    scrollBar_.set_adjustment(scrollPosition_);
+    scrollBar_.set_halign(Gtk::Align::END);
+    auto wheel = Gtk::EventControllerScroll::create();
+    wheel->set_flags(Gtk::EventControllerScroll::Flags::VERTICAL);
+    wheel->signal_scroll().connect(
+        [this](double, double dy) {
+            scrolled(dy);
+            return true;
+        },
+        false);
+    scrollView_.add_controller(wheel);
+    scrollView_.set_child(tableView_);
+    scrollView_.add_overlay(scrollBar_);
     scrollView_.set_vexpand(true);
     append(scrollView_);
 
@@ -95,6 +111,8 @@ void QDSelectPopoverController::update(std::vector<QDSelectOption> options,
 
 void QDSelectPopoverController::applyFilter(const std::string& text) {
     state_.applyFilter(text);
+    // A new search shows its first matches, the ones Return picks.
+    firstVisibleRow_ = 0;
     reloadRows();
     updateStatusVisibility();
 }
@@ -116,20 +134,48 @@ std::optional<std::string> QDSelectPopoverController::statusText() const {
     return statusLabel_.get_text();
 }
 
-void QDSelectPopoverController::rowActivated(unsigned position) {
+std::vector<QDSelectRowCell*> QDSelectPopoverController::visibleRows() {
+    std::vector<QDSelectRowCell*> shown;
+    for (auto& row : rows_) {
+        if (row.get_visible()) shown.push_back(&row);
+    }
+    return shown;
+}
+
+void QDSelectPopoverController::scrollToRow(std::size_t position) {
+    scrollPosition_->set_value(static_cast<double>(position));
+}
+
+void QDSelectPopoverController::rowClicked(std::size_t row) {
+    const std::size_t position = firstVisibleRow_ + row;
     if (position >= state_.filteredIndices().size()) return;
     if (onSelect) onSelect(state_.filteredOption(position));
 }
 
+void QDSelectPopoverController::scrolled(double rows) {
+    // Touchpads scroll by fractions of a row; they add up to whole rows.
+    pendingScroll_ += rows;
+    const double whole =
+        pendingScroll_ > 0 ? std::floor(pendingScroll_) : std::ceil(pendingScroll_);
+    if (whole == 0) return;
+    pendingScroll_ -= whole;
+    scrollPosition_->set_value(scrollPosition_->get_value() + whole);
+}
+
 void QDSelectPopoverController::reloadRows() {
-    // Rows read their option from the state by position; the list model only says how
-    // many there are, so that every row is bound again.
-    std::vector<Glib::ustring> titles;
-    titles.reserve(state_.filteredIndices().size());
-    for (std::size_t row = 0; row < state_.filteredIndices().size(); ++row) {
-        titles.emplace_back(state_.filteredOption(row).title);
+    const std::size_t count = state_.filteredIndices().size();
+    // The adjustment clamps the top row so that the last page stays full.
+    scrollPosition_->configure(static_cast<double>(firstVisibleRow_), 0, static_cast<double>(count),
+                               1, rowCount, rowCount);
+    firstVisibleRow_ = static_cast<std::size_t>(scrollPosition_->get_value() + 0.5);
+    scrollBar_.set_visible(count > rowCount);
+    for (std::size_t row = 0; row < rowCount; ++row) {
+        const std::size_t position = firstVisibleRow_ + row;
+        rows_[row].set_visible(position < count);
+        if (position >= count) continue;
+        const auto& option = state_.filteredOption(position);
+        rows_[row].configure(option.title, state_.isSelected(option));
     }
-    rows_->splice(0, rows_->get_n_items(), titles);
 }
 
 void QDSelectPopoverController::searchActivated() {

@@ -2,17 +2,21 @@
 
 #include <gtkmm.h>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/qd_select_row_cell.hpp"
 #include "core/qd_select_list_state.hpp"
 
 namespace quendra {
 
 // The content of a select field's open list: an optional search box, a status line and
 // the options the search leaves. Return in the search box picks the first of them.
+// At most eight rows show; the same eight row views show whichever options are scrolled
+// into view, so a keystroke costs the same with five hundred options as with five.
 class QDSelectPopoverController : public Gtk::Box {
   public:
     QDSelectPopoverController(std::vector<QDSelectOption> options,
@@ -32,25 +36,38 @@ class QDSelectPopoverController : public Gtk::Box {
     const QDSelectListState& state() const { return state_; }
     std::optional<std::string> statusText() const;
     Gtk::SearchEntry& searchField() { return searchField_; }
-    Gtk::ListView& tableView() { return *tableView_; }
-    // Picks the option of a list row as a click on it does.
-    void rowActivated(unsigned position);
+    // The rows showing, top to bottom.
+    std::vector<QDSelectRowCell*> visibleRows();
+    // Position in the filtered options of the top row.
+    std::size_t firstVisibleRow() const { return firstVisibleRow_; }
+    // Scrolls so that the filtered option at `position` is the top row, as far as it goes.
+    void scrollToRow(std::size_t position);
 
     std::function<void(const QDSelectOption&)> onSelect;
     // Escape in the search box.
     std::function<void()> onCancel;
 
   private:
+    static constexpr auto rowCount =
+        static_cast<std::size_t>(QDSelectListState::maximumVisibleRows);
+
     void reloadRows();
+    void rowClicked(std::size_t row);
     void searchActivated();
+    void scrolled(double rows);
 
     QDSelectListState state_;
     const double preferredWidth_;
+    std::size_t firstVisibleRow_ = 0;
+    double pendingScroll_ = 0;
     Gtk::SearchEntry searchField_;
     Gtk::Label statusLabel_;
-    Gtk::ScrolledWindow scrollView_;
-    Glib::RefPtr<Gtk::StringList> rows_;
-    Gtk::ListView* tableView_ = nullptr;
+    Gtk::Overlay scrollView_;
+    Gtk::Box tableView_{Gtk::Orientation::VERTICAL,
+                        static_cast<int>(QDSelectListState::rowSpacing)};
+    std::array<QDSelectRowCell, rowCount> rows_;
+    Glib::RefPtr<Gtk::Adjustment> scrollPosition_;
+    Gtk::Scrollbar scrollBar_;
 };
 
 }  // namespace quendra

@@ -5,9 +5,22 @@
 #include "app/icon_names.hpp"
 
 namespace quendra {
+namespace {
 
-QDSelectRowCell::QDSelectRowCell() : Gtk::Box(Gtk::Orientation::HORIZONTAL, 6) {
+// Rows are re-labelled on every keystroke of a search; their two fonts are built once.
+const Pango::AttrList& titleAttributes(bool selected) {
+    static const Pango::AttrList regular =
+        BrandResources::fontAttributes(13, Pango::Weight::NORMAL);
+    static const Pango::AttrList semibold =
+        BrandResources::fontAttributes(13, Pango::Weight::SEMIBOLD);
+    return selected ? semibold : regular;
+}
+
+}  // namespace
+
+QDSelectRowCell::QDSelectRowCell() {
     add_css_class("qd-select-row");
+    set_has_frame(false);
     set_size_request(-1, rowHeight);
     titleLabel_.set_xalign(0);
     titleLabel_.set_hexpand(true);
@@ -20,15 +33,16 @@ QDSelectRowCell::QDSelectRowCell() : Gtk::Box(Gtk::Orientation::HORIZONTAL, 6) {
     checkmark_.set_margin_end(10);
     checkmark_.add_css_class("qd-select-row-check");
     setAccessibleLabel(checkmark_, "Selected");
-    append(titleLabel_);
-    append(checkmark_);
+    content_.append(titleLabel_);
+    content_.append(checkmark_);
+    set_child(content_);
     configure("", false);
 }
 
 void QDSelectRowCell::configure(const std::string& title, bool isSelected) {
     titleLabel_.set_text(title);
-    BrandResources::setFont(titleLabel_, 13,
-                            isSelected ? Pango::Weight::SEMIBOLD : Pango::Weight::NORMAL);
+    auto attributes = titleAttributes(isSelected);
+    titleLabel_.set_attributes(attributes);
     checkmark_.set_visible(isSelected);
     // Without the check mark the title runs to 10 points from the trailing edge.
     titleLabel_.set_margin_end(isSelected ? 0 : 10);

@@ -11,7 +11,7 @@ constexpr const char* styleSheet = R"css(
 .qd-tab-switch.dark { background-color: #2D2D2D; }
 .qd-tab-switch button.qd-tab {
   background: none; border: none; box-shadow: none; border-radius: 9px;
-  min-height: 28px; padding: 0 6px; color: #555555;
+  min-height: 28px; padding: 0 6px; color: #555555; transition: none;
 }
 .qd-tab-switch.dark button.qd-tab { color: #BBBBBB; }
 .qd-tab-switch button.qd-tab.selected { background-color: #FFFFFF; color: #1C1C1C; }

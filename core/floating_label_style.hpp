@@ -25,6 +25,9 @@ struct FloatingLabelStyle {
 
     // A text of white space only counts as empty.
     static FloatingLabelStyle forField(bool focused, std::string_view text);
+    // The label of a field that always floats (a select), in the accent while the field is
+    // active (its list open).
+    static FloatingLabelStyle floating(bool active);
 
     bool operator==(const FloatingLabelStyle&) const = default;
 };

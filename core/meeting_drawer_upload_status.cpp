@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "core/unicode_text.hpp"
-
 namespace quendra {
 
 MeetingDrawerUploadStatus MeetingDrawerUploadStatus::inProgress(bool clientChosen) {
@@ -25,19 +23,6 @@ MeetingDrawerUploadStatus MeetingDrawerUploadStatus::failed(std::string message)
 MeetingDrawerUploadStatus MeetingDrawerUploadStatus::consentMissing() {
     return failed(
         "Tick the client consent confirmation box first before creating a draft File Note.");
-}
-
-MeetingDrawerPostUploadRow MeetingDrawerPostUploadRow::make(
-    const DesktopMeetingUploadResult& result) {
-    MeetingDrawerPostUploadRow row{"Open Meetings Inbox", "tray", std::nullopt};
-    if (result.promotedFileNoteId) {
-        row.openTitle = "Open Draft File Note";
-        row.openSymbolName = "doc.text";
-    }
-    if (result.followUpEmailDraft && !unicode_text::isBlank(*result.followUpEmailDraft)) {
-        row.followUpEmail = result.followUpEmailDraft;
-    }
-    return row;
 }
 
 }  // namespace quendra

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "core/desktop_meeting_upload_result.hpp"
 
 namespace quendra {
 
-// The line under the drawer's send button, and after a successful send the row that opens
-// the new note or copies the drafted follow-up email.
+// The line under the drawer's send button: an upload in progress, its outcome, or why
+// nothing was sent.
 struct MeetingDrawerUploadStatus {
     enum class Tone { progress, success, error };
 
@@ -23,20 +22,6 @@ struct MeetingDrawerUploadStatus {
 
     friend bool operator==(const MeetingDrawerUploadStatus&,
                            const MeetingDrawerUploadStatus&) = default;
-};
-
-struct MeetingDrawerPostUploadRow {
-    std::string openTitle;
-    // A design icon name.
-    std::string openSymbolName;
-    // Present only for a draft with something in it; that text is what Copy puts on the
-    // clipboard.
-    std::optional<std::string> followUpEmail;
-
-    static MeetingDrawerPostUploadRow make(const DesktopMeetingUploadResult& result);
-
-    friend bool operator==(const MeetingDrawerPostUploadRow&,
-                           const MeetingDrawerPostUploadRow&) = default;
 };
 
 }  // namespace quendra

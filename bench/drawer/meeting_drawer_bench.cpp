@@ -66,6 +66,17 @@ void appendCue(benchmark::State& state, bool drawn) {
     }
 }
 
+// What every update would cost if the whole transcript were drawn again.
+void BM_DrawerTranscriptFullRebuild(benchmark::State& state) {
+    ShownDrawer shown;
+    const std::vector<TranscriptCue> cues =
+        bench::liveCues(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        shown.drawer.renderTranscript({}, {});
+        shown.drawer.renderTranscript(cues, {});
+    }
+}
+
 void BM_DrawerTranscriptPartialChange(benchmark::State& state) {
     partialChange(state, false);
 }
@@ -79,10 +90,18 @@ void BM_DrawerTranscriptAppendCueDrawn(benchmark::State& state) {
     appendCue(state, true);
 }
 
-BENCHMARK(BM_DrawerTranscriptPartialChange)->Arg(10)->Arg(1000)->Arg(5000);
-BENCHMARK(BM_DrawerTranscriptPartialChangeDrawn)->Arg(10)->Arg(1000)->Arg(5000);
-BENCHMARK(BM_DrawerTranscriptAppendCue)->Arg(10)->Arg(1000)->Arg(5000);
-BENCHMARK(BM_DrawerTranscriptAppendCueDrawn)->Arg(10)->Arg(1000)->Arg(5000);
+// Fixed iteration counts: starting an append round again redraws the whole transcript,
+// which at 5,000 cues costs far more than the updates measured.
+BENCHMARK(BM_DrawerTranscriptPartialChange)->Arg(10)->Arg(1000)->Arg(5000)->Iterations(4096);
+BENCHMARK(BM_DrawerTranscriptPartialChangeDrawn)->Arg(10)->Arg(1000)->Arg(5000)->Iterations(512);
+BENCHMARK(BM_DrawerTranscriptAppendCue)->Arg(10)->Arg(1000)->Arg(5000)->Iterations(2048);
+BENCHMARK(BM_DrawerTranscriptAppendCueDrawn)->Arg(10)->Arg(1000)->Arg(5000)->Iterations(512);
+BENCHMARK(BM_DrawerTranscriptFullRebuild)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Iterations(16)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quendra

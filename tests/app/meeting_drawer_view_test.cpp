@@ -84,6 +84,12 @@ class MeetingDrawerViewTest : public ::testing::Test {
         window_.present();
         ASSERT_TRUE(test::runMainContextUntil([&] { return window_.get_mapped(); }));
     }
+    void TearDown() override { setScheme(ADW_COLOR_SCHEME_DEFAULT); }
+
+    static void setScheme(AdwColorScheme scheme) {
+        adw_style_manager_set_color_scheme(adw_style_manager_get_default(), scheme);
+        test::drainMainContext();
+    }
 
     // Keys go to the window that has the X server's focus.
     void focusWindow() {
@@ -127,12 +133,15 @@ class MeetingDrawerViewTest : public ::testing::Test {
         drawer_.render(MeetingRecorderState::idle(), 0, title, MeetingCaptureMode::onlineMeeting,
                        notes, "On-device (en-US)", 0);
     }
-    // Opens the Client list and picks the row at `position` as a click does.
-    void pickClientRow(unsigned position) {
-        drawer_.clientSelect().togglePopover();
-        ASSERT_NE(drawer_.clientSelect().listController(), nullptr);
-        drawer_.clientSelect().listController()->rowActivated(position);
-        test::drainMainContext();
+    // Opens the Client list and clicks the row at `position`.
+    void pickClientRow(std::size_t position) {
+        QDFloatingSelectField& field = drawer_.clientSelect();
+        click(field.hitButton());
+        ASSERT_TRUE(test::runMainContextUntil([&] { return field.listController() != nullptr; }));
+        const auto rows = field.listController()->visibleRows();
+        ASSERT_LT(position, rows.size());
+        click(*rows[position]);
+        ASSERT_TRUE(test::runMainContextUntil([&] { return !field.isOpen(); }));
     }
 
     const bool gtkReady_ = (test::ensureGtk(), true);
@@ -360,6 +369,73 @@ TEST_F(MeetingDrawerViewTest, RecordingLocksTheModeAndInPersonHidesTheClientMete
                    "On-device (en-US)", 12);
     EXPECT_TRUE(pill({"Resume"}).is_visible());
     EXPECT_TRUE(drawer_.clientMeter().is_visible());
+}
+
+TEST_F(MeetingDrawerViewTest, NoticesShowTheirTextAndTheSettingsButtonOnlyWhenAsked) {
+    QDPillButton& settings = pill({"Open System Settings"});
+    auto notice = [&](const std::string& text) {
+        return test::findDescendant<Gtk::Label>(
+            drawer_, [&](Gtk::Label& label) { return label.get_text().raw() == text; });
+    };
+    EXPECT_FALSE(settings.is_visible());
+
+    drawer_.showNotice("Microphone access was denied.", true);
+    ASSERT_NE(notice("Microphone access was denied."), nullptr);
+    EXPECT_TRUE(notice("Microphone access was denied.")->is_visible());
+    EXPECT_TRUE(settings.is_visible());
+
+    drawer_.showNotice("Recording continues without the call audio.", false);
+    EXPECT_TRUE(notice("Recording continues without the call audio.")->is_visible());
+    EXPECT_FALSE(settings.is_visible());
+
+    for (const std::optional<std::string>& none :
+         {std::optional<std::string>(""), std::optional<std::string>()}) {
+        drawer_.showNotice("Shown first.", false);
+        drawer_.showNotice(none, true);
+        EXPECT_FALSE(notice("Shown first.")->is_visible());
+        EXPECT_FALSE(settings.is_visible());
+    }
+}
+
+TEST_F(MeetingDrawerViewTest, OpeningAnEmptyListAsksForTheLookups) {
+    int refreshes = 0;
+    drawer_.onRequestLookupRefresh = [&] { ++refreshes; };
+    drawer_.clientSelect().togglePopover();
+    EXPECT_EQ(refreshes, 1);
+    drawer_.clientSelect().togglePopover();
+
+    drawer_.setClientOptions(clients_, std::nullopt);
+    drawer_.clientSelect().togglePopover();
+    EXPECT_EQ(refreshes, 1);
+    drawer_.clientSelect().togglePopover();
+
+    drawer_.templateSelect().togglePopover();
+    EXPECT_EQ(refreshes, 2);
+    drawer_.templateSelect().togglePopover();
+}
+
+TEST_F(MeetingDrawerViewTest, SwitchingToDarkRecoloursTheDrawerAndTheTranscript) {
+    const TranscriptCue cue(Uuid::random(), MeetingSpeaker::adviser, 1, 2, "Hello.");
+    drawer_.renderTranscript({cue}, {{MeetingSpeaker::client, "hi"}});
+    Gtk::Label& status = labelWithClass("qd-drawer-primary");
+    auto colourAt = [&](int offset) {
+        auto tags = textView(false).get_buffer()->get_iter_at_offset(offset).get_tags();
+        return tags.at(0)->property_foreground_rgba().get_value().to_string();
+    };
+    const int adviserLabel = 8;  // after "[00:01] "
+    const int clientLabel = 25;  // after "[00:01] Adviser: Hello.\n\n"
+
+    setScheme(ADW_COLOR_SCHEME_FORCE_LIGHT);
+    EXPECT_FALSE(drawer_.has_css_class("dark"));
+    EXPECT_EQ(status.get_style_context()->get_color().to_string(), "rgb(28,28,28)");
+    EXPECT_EQ(colourAt(adviserLabel), "rgb(122,118,108)");
+    EXPECT_EQ(colourAt(clientLabel), "rgb(61,122,123)");
+
+    setScheme(ADW_COLOR_SCHEME_FORCE_DARK);
+    EXPECT_TRUE(drawer_.has_css_class("dark"));
+    EXPECT_EQ(status.get_style_context()->get_color().to_string(), "rgb(222,221,219)");
+    EXPECT_EQ(colourAt(adviserLabel), "rgb(161,158,149)");
+    EXPECT_EQ(colourAt(clientLabel), "rgb(95,168,169)");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/meeting_drawer_post_upload_row.hpp"
 #include "core/meeting_drawer_send_controls.hpp"
 #include "core/meeting_drawer_upload_status.hpp"
 
