@@ -1021,6 +1021,7 @@ void AppDelegate::applyMeetingAvailability(BrowserWindowController& window, bool
 void AppDelegate::updateMeetingLookups(BrowserWindowController& window,
                                        const WebAuthSnapshot& snapshot) {
     if (!snapshot.isAuthenticated()) {
+        DebugLog::note("meeting-lookups", "signed out: lists emptied");
         meetingLookups_.clear();
         forEachWindow([](BrowserWindowController& each) {
             each.meetingDrawer().setClientOptions({}, std::nullopt);

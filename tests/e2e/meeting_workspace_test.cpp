@@ -272,7 +272,7 @@ TEST_F(MeetingWorkspaceTest, AMeetingIsRecordedSentAndOpenedInOneSitting) {
     }));
 }
 
-TEST_F(MeetingWorkspaceTest, NotesAloneGoToTheMeetingsInboxAndSigningOutPutsTheNotepadAway) {
+TEST_F(MeetingWorkspaceTest, NotesAloneGoToTheMeetingsInboxAndARecordingOutlivesASignOut) {
     // A client list with nothing usable in it is asked for again when the notepad opens.
     setDemoSwitch("clients", "unusable");
     signIn();
@@ -314,17 +314,26 @@ TEST_F(MeetingWorkspaceTest, NotesAloneGoToTheMeetingsInboxAndSigningOutPutsTheN
     waitForWindow(inboxTitle);
     EXPECT_TRUE(received(appHost, "/meetings"));
 
-    // Signed out while idle: the notepad closes and its button goes.
-    ASSERT_TRUE(shows(inboxTitle, "Record"));
+    // A recording outlives a sign-out, so that it can still be stopped; once stopped, the
+    // notepad and its button go with the sign-in.
     ASSERT_TRUE(shows(inboxTitle, "Saved to your private Meetings Inbox for triage."));
+    clickNative(inboxTitle, "Start Recording");
+    ASSERT_TRUE(eventually("both recordings running", [&] { return captureIsRunning(); }));
     clickElement(inboxTitle, "dashboard-link");
     waitForWindow(dashboardTitle);
+    const int signOutsSeen = appDiagnosticCount("signed out: lists emptied");
     clickElement(dashboardTitle, "sign-out-button");
     const std::string loginTitle = "Sign in \u2013 Quendra demo";
     waitForWindow(loginTitle);
+    ASSERT_TRUE(eventually("the sign-out seen by the app", [&] {
+        return appDiagnosticCount("signed out: lists emptied") > signOutsSeen;
+    }));
+    EXPECT_TRUE(shows(loginTitle, "Stop")) << "the notepad closed on a running meeting";
+    EXPECT_FALSE(shows(loginTitle, "Record")) << "the button shows the clock while recording";
+    clickNative(loginTitle, "Stop");
     EXPECT_TRUE(eventually("the notepad put away", [&] {
-        return !shows(loginTitle, "Record") &&
-               !shows(loginTitle, "Saved to your private Meetings Inbox for triage.");
+        return !shows(loginTitle, "Stop") && !shows(loginTitle, "Start Recording") &&
+               !shows(loginTitle, "Record");
     }));
 }
 
