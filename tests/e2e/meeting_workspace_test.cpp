@@ -197,6 +197,10 @@ TEST_F(MeetingWorkspaceTest, AMeetingIsRecordedSentAndOpenedInOneSitting) {
     EXPECT_TRUE(eventually("the pill gone and the button back",
                            [&] { return !shows(page, "Notes") && shows(page, "Record"); }));
 
+    // Until it is sent, the stopped meeting is kept for the next launch.
+    const auto journal = home_.path() / ".local/state" / QUENDRA_APP_ID / "meeting-journal.jsonl";
+    EXPECT_TRUE(std::filesystem::exists(journal));
+
     // Sending for a client needs the consent box.
     clickNative(page, "Record");
     ASSERT_TRUE(
@@ -245,8 +249,7 @@ TEST_F(MeetingWorkspaceTest, AMeetingIsRecordedSentAndOpenedInOneSitting) {
     EXPECT_NE(vtt.find("<v Adviser>"), std::string::npos) << vtt;
     EXPECT_NE(vtt.find("would like"), std::string::npos) << vtt;
     // Sent: nothing is left for the next launch to take up.
-    EXPECT_FALSE(std::filesystem::exists(home_.path() / ".local/state" / QUENDRA_APP_ID /
-                                         "meeting-journal.jsonl"));
+    EXPECT_FALSE(std::filesystem::exists(journal));
 
     clickNative(page, "Copy Follow-Up Email");
     EXPECT_TRUE(eventually("the copy confirmed",
