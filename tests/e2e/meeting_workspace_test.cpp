@@ -170,13 +170,17 @@ TEST_F(MeetingWorkspaceTest, AMeetingIsRecordedSentAndOpenedInOneSitting) {
     const auto clientSpeech = sound_->scratchDirectory() / "client.wav";
     PulseAudioServer::writeSpeech(adviserSpeech, "Let us review your pension and savings today.");
     PulseAudioServer::writeSpeech(clientSpeech, "We would like to retire at sixty.");
+    clickNative(page, "Live Transcript");
     {
         const auto adviser = sound_->play(adviserSpeech, "micfeed");
         const auto client = sound_->play(clientSpeech);
+        // While they speak, what is heard so far shows as a partial line.
+        EXPECT_TRUE(eventually("a partial line while speech goes on", [&] {
+            return !shownTextContaining(page, "(listening\u2026): ").empty();
+        }));
         adviser->wait();
         client->wait();
     }
-    clickNative(page, "Live Transcript");
     EXPECT_TRUE(eventually("the client's words in the live transcript", [&] {
         return shownTextContaining(page, "Client: ").find("would like") != std::string::npos;
     }));
