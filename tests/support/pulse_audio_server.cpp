@@ -437,8 +437,11 @@ void PulseAudioServer::writeTone(const fs::path& file, double frequency, double 
     std::ofstream(file, std::ios::binary) << wav;
 }
 
-void PulseAudioServer::writeSpeech(const fs::path& file, const std::string& text) {
-    const ProcessResult result = run({"flite", "-t", text, "-o", file.string()});
+void PulseAudioServer::writeSpeech(const fs::path& file, const std::string& text,
+                                   const std::string& voice) {
+    std::vector<std::string> arguments{"flite", "-t", text, "-o", file.string()};
+    if (!voice.empty()) arguments.insert(arguments.end(), {"-voice", voice});
+    const ProcessResult result = run(arguments);
     if (result.status != 0 || !fs::exists(file)) {
         throw std::runtime_error("flite failed: " + result.output);
     }

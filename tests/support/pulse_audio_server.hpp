@@ -83,8 +83,9 @@ class PulseAudioServer {
     // A sine tone at 0.5 of full scale, 16-bit mono WAV.
     static void writeTone(const std::filesystem::path& file, double frequency, double seconds,
                           int sampleRate = 48000);
-    // Spoken English from flite, WAV.
-    static void writeSpeech(const std::filesystem::path& file, const std::string& text);
+    // Spoken English from flite, WAV, in flite's default voice or the one named.
+    static void writeSpeech(const std::filesystem::path& file, const std::string& text,
+                            const std::string& voice = {});
 
   private:
     void startDaemon(const Options& options);
