@@ -19,10 +19,14 @@ std::shared_ptr<PageBridge> PageBridge::install(WebEngineView& view) {
                        world);
     view.addScriptMessageHandler(std::string(WebBridgeScript::messageHandlerName),
                                  WeakScriptMessageHandler<PageBridge>(bridge), world);
+    view.onDocumentDiscarded = [weak = std::weak_ptr<PageBridge>(bridge)] {
+        if (auto alive = weak.lock()) alive->pending_.failAll(std::string(pageGoneMessage));
+    };
     return bridge;
 }
 
 PageBridge::~PageBridge() {
+    view_.onDocumentDiscarded = nullptr;
     view_.removeScriptMessageHandler(std::string(WebBridgeScript::messageHandlerName));
 }
 
