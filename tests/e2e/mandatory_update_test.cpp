@@ -2,12 +2,18 @@
 // the mandatory update screen over the window until the manifest stops asking for it.
 
 #include <algorithm>
+#include <chrono>
+#include <sstream>
+#include <thread>
 
 #include "tests/e2e/desktop_e2e_test.hpp"
 #include "tests/support/http_client.hpp"
+#include "tests/support/pulse_audio_server.hpp"
 
 namespace quendra::test {
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr const char* updateBadge = "native:UPDATE REQUIRED";
 
@@ -23,7 +29,41 @@ class MandatoryUpdateTest : public DesktopE2eTest {
             return textField(entry, "path") == "/mac/version.json";
         });
     }
-    bool showsUpdateScreen() { return findElement(startPageTitle, updateBadge).has_value(); }
+    bool showsUpdateScreen(const std::string& windowTitle = startPageTitle) {
+        return findElement(windowTitle, updateBadge).has_value();
+    }
+    static constexpr const char* dashboard = "Dashboard – Quendra demo";
+
+    // Types the demo's login into its sign-in page, as the Adviser would.
+    void signIn() {
+        constexpr const char* loginPage = "Sign in – Quendra demo";
+        clickElement(startPageTitle, "login-link");
+        ASSERT_NE(waitForWindow(loginPage), 0u);
+        clickElement(loginPage, "login-email");
+        typeText(loginPage, "adviser@quendra.test");
+        clickElement(loginPage, "login-password");
+        typeText(loginPage, QUENDRA_DEMO_ADVISER_PASSWORD);
+        pressKeys(loginPage, "Return");
+        ASSERT_NE(waitForWindow(dashboard), 0u);
+    }
+    // Streams that clients record from the sound server (the microphone's remap records
+    // one of its own).
+    static long recordings(const PulseAudioServer& sound) {
+        std::istringstream list(sound.pactl({"list", "short", "source-outputs"}));
+        long count = 0;
+        for (std::string line; std::getline(list, line);)
+            count += line.find("protocol-native") != std::string::npos ? 1 : 0;
+        return count;
+    }
+    void typeText(const std::string& windowTitle, const std::string& text) {
+        const unsigned long window = waitForWindow(windowTitle);
+        ASSERT_TRUE(x_.run({"xdotool", "windowfocus", std::to_string(window), "type", text}))
+            << "xdotool could not type into " << windowTitle;
+    }
+    void checkForUpdatesWith(const std::string& update) {
+        setSwitches("update=" + update);
+        activateAction("check-for-updates");
+    }
     bool handedToBrowser(const std::string& url) const {
         const auto opened = home_.externalOpens();
         return std::find(opened.begin(), opened.end(), url) != opened.end();
@@ -46,6 +86,77 @@ TEST_F(MandatoryUpdateTest, AMandatoryReleaseCoversTheWindowUntilTheManifestStop
     setSwitches("update=optional");
     activateAction("check-for-updates");
     EXPECT_TRUE(eventually("the screen to go", [&] { return !showsUpdateScreen(); }));
+}
+
+// Every tab is a window of its own; the screen covers each, also one opened after it came,
+// and goes from all of them with one answer.
+TEST_F(MandatoryUpdateTest, TheScreenCoversTabsOpenedLaterAndLeavesThemAllAtOnce) {
+    constexpr const char* secondPage = "Second page";
+    launchApp();
+    clickElement(startPageTitle, "internal-link");
+    ASSERT_NE(waitForWindow(secondPage), 0u);
+    checkForUpdatesWith("mandatory");
+    ASSERT_TRUE(
+        eventually("the screen over the first tab", [&] { return showsUpdateScreen(secondPage); }));
+
+    // A second tab on the same page; then the first goes back to the start page, behind
+    // its screen.
+    activateAction("new-tab");
+    activateAction("show-previous-tab");
+    activateAction("go-back");
+    EXPECT_TRUE(eventually("the first tab back on the start page, still covered",
+                           [&] { return showsUpdateScreen(); }));
+    activateAction("show-next-tab");
+    EXPECT_TRUE(eventually("the screen over the tab opened later",
+                           [&] { return showsUpdateScreen(secondPage); }));
+
+    checkForUpdatesWith("optional");
+    EXPECT_TRUE(eventually("the screen to leave the second tab",
+                           [&] { return !showsUpdateScreen(secondPage); }));
+    // No further check: the same answer took it from the first tab too.
+    activateAction("show-previous-tab");
+    ASSERT_NE(waitForWindow(startPageTitle), 0u);
+    EXPECT_FALSE(showsUpdateScreen());
+}
+
+TEST_F(MandatoryUpdateTest, TheScreenIsAboveTheLockScreenAndItsButtonsWork) {
+    launchApp();
+    signIn();
+    // The lock covers a signed-in session only.
+    activateAction("lockNow");
+    ASSERT_TRUE(eventually("the lock screen", [&] {
+        return findElement(dashboard, "native:Quendra is locked").has_value();
+    }));
+    checkForUpdatesWith("mandatory");
+    ASSERT_TRUE(
+        eventually("the mandatory update screen", [&] { return showsUpdateScreen(dashboard); }));
+    // A real click lands on whatever is on top.
+    const std::string installer = demoUrl(appHost, "/mac/downloads/Quendra-update.tar.gz");
+    clickElement(dashboard, "native:Download Installer Manually");
+    EXPECT_TRUE(eventually("the installer handed to the browser",
+                           [&] { return handedToBrowser(installer); }));
+}
+
+TEST_F(MandatoryUpdateTest, DuringARecordingTheScreenWaitsAndComesWhenTheRecordingStops) {
+    const PulseAudioServer sound;
+    launchApp({{"PULSE_SERVER", sound.address()}});
+    signIn();
+
+    activateAction("toggleMeetingRecording");
+    ASSERT_TRUE(eventually("the app recording the call and the microphone",
+                           [&] { return recordings(sound) == 2; }));
+    // The recording begins once both have answered; let that reach the app's main loop.
+    std::this_thread::sleep_for(1s);
+    const long fetches = manifestFetches();
+    checkForUpdatesWith("mandatory");
+    ASSERT_TRUE(eventually("the manifest read", [&] { return manifestFetches() > fetches; }));
+    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(showsUpdateScreen(dashboard)) << "shown in the middle of the recording";
+
+    activateAction("toggleMeetingRecording");
+    EXPECT_TRUE(eventually("the screen once the recording stopped",
+                           [&] { return showsUpdateScreen(dashboard); }));
+    EXPECT_EQ(recordings(sound), 0);
 }
 
 TEST_F(MandatoryUpdateTest, StartUpAndEveryCheckForUpdatesReadTheManifestAndFailuresStaySilent) {

@@ -28,8 +28,8 @@
 namespace quendra {
 namespace {
 
-using test::ChildProcess;
 using test::PulseAudioServer;
+using test::SoundProcess;
 using namespace std::chrono_literals;
 
 // What one speaker's capture thread handed on. A block counts as loud when it holds part of
@@ -127,10 +127,10 @@ class PulseAudioCaptureEngineTest : public ::testing::Test {
 
     // An online meeting on the standard server, both sides heard; the tones play on until
     // the processes are dropped.
-    std::vector<std::unique_ptr<ChildProcess>> startOnlineMeetingWithBothSpeaking() {
+    std::vector<std::unique_ptr<SoundProcess>> startOnlineMeetingWithBothSpeaking() {
         startServer();
         EXPECT_EQ(start(MeetingCaptureMode::onlineMeeting), std::nullopt);
-        std::vector<std::unique_ptr<ChildProcess>> playing;
+        std::vector<std::unique_ptr<SoundProcess>> playing;
         playing.push_back(server->play(tone));
         playing.push_back(server->play(tone, "micfeed"));
         expectToHear(MeetingSpeaker::client);
