@@ -213,6 +213,24 @@ void DesktopE2eTest::clickElement(const std::string& windowTitle, const std::str
     x_.click(element->window, element->x, element->y);
 }
 
+void DesktopE2eTest::typeText(const std::string& windowTitle, const std::string& text) {
+    const unsigned long window = waitForWindow(windowTitle);
+    ASSERT_TRUE(x_.run({"xdotool", "windowfocus", std::to_string(window), "type", text}))
+        << "xdotool could not type into " << windowTitle;
+}
+
+void DesktopE2eTest::signIn() {
+    constexpr const char* loginPage = "Sign in – Quendra demo";
+    clickElement(startPageTitle, "login-link");
+    ASSERT_NE(waitForWindow(loginPage), 0u);
+    clickElement(loginPage, "login-email");
+    typeText(loginPage, "adviser@quendra.test");
+    clickElement(loginPage, "login-password");
+    typeText(loginPage, QUENDRA_DEMO_ADVISER_PASSWORD);
+    pressKeys(loginPage, "Return");
+    ASSERT_NE(waitForWindow(dashboardTitle), 0u);
+}
+
 void DesktopE2eTest::pressKeys(const std::string& windowTitle, const std::string& keys) {
     const unsigned long window = waitForWindow(windowTitle);
     ASSERT_NE(window, 0u);

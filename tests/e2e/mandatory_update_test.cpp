@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <sstream>
 #include <thread>
 
 #include "tests/e2e/desktop_e2e_test.hpp"
@@ -32,34 +31,8 @@ class MandatoryUpdateTest : public DesktopE2eTest {
     bool showsUpdateScreen(const std::string& windowTitle = startPageTitle) {
         return findElement(windowTitle, updateBadge).has_value();
     }
-    static constexpr const char* dashboard = "Dashboard – Quendra demo";
+    static constexpr const char* dashboard = dashboardTitle;
 
-    // Types the demo's login into its sign-in page, as the Adviser would.
-    void signIn() {
-        constexpr const char* loginPage = "Sign in – Quendra demo";
-        clickElement(startPageTitle, "login-link");
-        ASSERT_NE(waitForWindow(loginPage), 0u);
-        clickElement(loginPage, "login-email");
-        typeText(loginPage, "adviser@quendra.test");
-        clickElement(loginPage, "login-password");
-        typeText(loginPage, QUENDRA_DEMO_ADVISER_PASSWORD);
-        pressKeys(loginPage, "Return");
-        ASSERT_NE(waitForWindow(dashboard), 0u);
-    }
-    // Streams that clients record from the sound server (the microphone's remap records
-    // one of its own).
-    static long recordings(const PulseAudioServer& sound) {
-        std::istringstream list(sound.pactl({"list", "short", "source-outputs"}));
-        long count = 0;
-        for (std::string line; std::getline(list, line);)
-            count += line.find("protocol-native") != std::string::npos ? 1 : 0;
-        return count;
-    }
-    void typeText(const std::string& windowTitle, const std::string& text) {
-        const unsigned long window = waitForWindow(windowTitle);
-        ASSERT_TRUE(x_.run({"xdotool", "windowfocus", std::to_string(window), "type", text}))
-            << "xdotool could not type into " << windowTitle;
-    }
     void checkForUpdatesWith(const std::string& update) {
         setSwitches("update=" + update);
         activateAction("check-for-updates");
@@ -144,7 +117,7 @@ TEST_F(MandatoryUpdateTest, DuringARecordingTheScreenWaitsAndComesWhenTheRecordi
 
     activateAction("toggleMeetingRecording");
     ASSERT_TRUE(eventually("the app recording the call and the microphone",
-                           [&] { return recordings(sound) == 2; }));
+                           [&] { return sound.clientRecordings() == 2; }));
     // The recording begins once both have answered; let that reach the app's main loop.
     std::this_thread::sleep_for(1s);
     const long fetches = manifestFetches();
@@ -156,7 +129,7 @@ TEST_F(MandatoryUpdateTest, DuringARecordingTheScreenWaitsAndComesWhenTheRecordi
     activateAction("toggleMeetingRecording");
     EXPECT_TRUE(eventually("the screen once the recording stopped",
                            [&] { return showsUpdateScreen(dashboard); }));
-    EXPECT_EQ(recordings(sound), 0);
+    EXPECT_EQ(sound.clientRecordings(), 0);
 }
 
 TEST_F(MandatoryUpdateTest, StartUpAndEveryCheckForUpdatesReadTheManifestAndFailuresStaySilent) {

@@ -17,9 +17,9 @@ inline std::string privateBusAddress() {
 
 class BusSignalPeer {
   public:
-    BusSignalPeer()
+    explicit BusSignalPeer(const std::string& address = privateBusAddress())
         : bus_(g_dbus_connection_new_for_address_sync(
-              privateBusAddress().c_str(),
+              address.c_str(),
               GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                    G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
               nullptr, nullptr, nullptr)) {}

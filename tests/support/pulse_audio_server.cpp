@@ -437,6 +437,14 @@ void PulseAudioServer::writeTone(const fs::path& file, double frequency, double 
     std::ofstream(file, std::ios::binary) << wav;
 }
 
+int PulseAudioServer::clientRecordings() const {
+    std::istringstream list(pactl({"list", "short", "source-outputs"}));
+    int count = 0;
+    for (std::string line; std::getline(list, line);)
+        count += line.find("protocol-native") != std::string::npos ? 1 : 0;
+    return count;
+}
+
 void PulseAudioServer::writeSpeech(const fs::path& file, const std::string& text,
                                    const std::string& voice) {
     std::vector<std::string> arguments{"flite", "-t", text, "-o", file.string()};

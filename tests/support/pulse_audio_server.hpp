@@ -74,6 +74,9 @@ class PulseAudioServer {
     // Runs one pacmd command, for what pactl cannot do (kill-source-output, kill-client);
     // PulseAudio only.
     std::string pacmd(const std::vector<std::string>& arguments) const;
+    // Streams that clients record from the server (a remapped microphone records one of
+    // its own, not counted).
+    int clientRecordings() const;
     // Ends every recording of a source from the server's side, as a failing device would.
     void endRecordingsOf(const std::string& sourceName) const;
     // Plays a sound file into a sink (empty: the default sink) while the test goes on.
