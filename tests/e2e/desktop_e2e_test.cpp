@@ -229,6 +229,10 @@ void DesktopE2eTest::signIn() {
     typeText(loginPage, QUENDRA_DEMO_ADVISER_PASSWORD);
     pressKeys(loginPage, "Return");
     ASSERT_NE(waitForWindow(dashboardTitle), 0u);
+    // The offer to keep the typed login comes once the app has heard the page is signed in.
+    ASSERT_TRUE(eventually("the app to know the Adviser signed in", [&] {
+        return findElement(dashboardTitle, "native:Enable Mac Password Quick Sign-In?").has_value();
+    }));
 }
 
 void DesktopE2eTest::pressKeys(const std::string& windowTitle, const std::string& keys) {

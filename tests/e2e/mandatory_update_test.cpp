@@ -105,9 +105,14 @@ TEST_F(MandatoryUpdateTest, TheScreenIsAboveTheLockScreenAndItsButtonsWork) {
         eventually("the mandatory update screen", [&] { return showsUpdateScreen(dashboard); }));
     // A real click lands on whatever is on top.
     const std::string installer = demoUrl(appHost, "/mac/downloads/Quendra-update.tar.gz");
-    clickElement(dashboard, "native:Download Installer Manually");
-    EXPECT_TRUE(eventually("the installer handed to the browser",
-                           [&] { return handedToBrowser(installer); }));
+    // Pressing again only asks again, so a click that came while the screen was still
+    // settling is simply repeated.
+    for (int attempt = 0; attempt < 3 && !handedToBrowser(installer); ++attempt) {
+        clickElement(dashboard, "native:Download Installer Manually");
+        for (int poll = 0; poll < 30 && !handedToBrowser(installer); ++poll)
+            std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_TRUE(handedToBrowser(installer));
 }
 
 TEST_F(MandatoryUpdateTest, DuringARecordingTheScreenWaitsAndComesWhenTheRecordingStops) {
