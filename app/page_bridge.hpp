@@ -29,7 +29,8 @@ class PageBridge : public std::enable_shared_from_this<PageBridge> {
 
     // `path` begins with "/"; `bodyJSON` is one JSON value or none. The completion runs once
     // on the main thread: with the page's answer, or with a failure once the page asked has
-    // been replaced or has crashed. A page that stays and never answers keeps it waiting.
+    // been replaced, has crashed or its window has closed. A page that stays open and never
+    // answers keeps it waiting.
     void performQuendraApiRequest(const std::string& method, const std::string& path,
                                   const std::optional<std::string>& bodyJSON,
                                   PendingApiRequests::Completion completion);

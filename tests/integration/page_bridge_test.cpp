@@ -188,6 +188,16 @@ TEST_F(UnansweredRequestTest, ARequestFailsWhenItsPageIsReplaced) {
     EXPECT_TRUE(runUntil([&] { return !snapshots.empty(); }));
 }
 
+TEST_F(UnansweredRequestTest, ARequestFailsWhenItsWindowCloses) {
+    askAPageThatNeverAnswers();
+    bridge.reset();
+    EXPECT_TRUE(answers.empty()) << "not from inside the window's destruction";
+    ASSERT_TRUE(runUntil([&] { return !answers.empty(); }));
+    test::drainMainContext();
+    EXPECT_EQ(answers,
+              std::vector<Answer>{Answer(false, 0, std::string(PageBridge::pageGoneMessage))});
+}
+
 TEST_F(UnansweredRequestTest, ARequestFailsWhenThePagesProcessCrashes) {
     askAPageThatNeverAnswers();
     webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(view->widget().gobj()));
