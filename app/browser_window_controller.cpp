@@ -110,8 +110,9 @@ void BrowserWindowController::setupToolbar() {
 }
 
 // The overlays stack in the order they are added, lowest first: progress bar, find
-// bar, toast, offline screen, splash. Later layers (lock, mandatory update) go on top;
-// the mandatory update screen is raised to the top whenever it shows.
+// bar, toast, offline screen, splash. The lock and then the mandatory update screen
+// cover all of that and the offer banner; the update screen is raised to the top of
+// them whenever it shows.
 void BrowserWindowController::setupLayout(bool showSplash) {
     webView_->widget().set_hexpand(true);
     webView_->widget().set_vexpand(true);
@@ -147,8 +148,6 @@ void BrowserWindowController::setupLayout(bool showSplash) {
             },
             6);
     }
-    mandatoryUpdateView_.set_visible(false);
-    overlay_.add_overlay(mandatoryUpdateView_);
     overlay_.set_vexpand(true);
 
     offerBanner_.set_size_request(-1, 60);
@@ -181,6 +180,9 @@ void BrowserWindowController::setupLayout(bool showSplash) {
             [this](auto& delegate) { delegate.browserWindowDidRequestSignOutFromLock(*this); });
     };
     lockLayer_.add_overlay(lockOverlay_);
+    // Above the lock: a release that may no longer be used cannot be unlocked into.
+    mandatoryUpdateView_.set_visible(false);
+    lockLayer_.add_overlay(mandatoryUpdateView_);
     lockLayer_.set_vexpand(true);
     root_.append(lockLayer_);
 }
@@ -553,8 +555,8 @@ void BrowserWindowController::setMandatoryUpdate(
     if (manifest) {
         mandatoryUpdateView_.configure(*manifest);
         // Above any layer added since, such as the lock screen.
-        overlay_.remove_overlay(mandatoryUpdateView_);
-        overlay_.add_overlay(mandatoryUpdateView_);
+        lockLayer_.remove_overlay(mandatoryUpdateView_);
+        lockLayer_.add_overlay(mandatoryUpdateView_);
     }
     mandatoryUpdateView_.set_visible(manifest.has_value());
     // Neither the page nor the toolbar may take input from under the screen.

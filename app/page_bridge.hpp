@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/web_engine_view.hpp"
 #include "core/pending_api_requests.hpp"
@@ -27,7 +28,9 @@ class PageBridge : public std::enable_shared_from_this<PageBridge> {
     std::function<void()> onPrint;
 
     // `path` begins with "/"; `bodyJSON` is one JSON value or none. The completion runs once
-    // on the main thread, or never when the page never answers.
+    // on the main thread: with the page's answer, or with a failure once the page asked has
+    // been replaced, has crashed or its window has closed. A page that stays open and never
+    // answers keeps it waiting.
     void performQuendraApiRequest(const std::string& method, const std::string& path,
                                   const std::optional<std::string>& bodyJSON,
                                   PendingApiRequests::Completion completion);
@@ -35,6 +38,9 @@ class PageBridge : public std::enable_shared_from_this<PageBridge> {
 
     // The script-message callback, reached through a weak handler.
     void userContentController(const ScriptMessage& message);
+
+    static constexpr std::string_view pageGoneMessage =
+        "The page closed before it answered the request.";
 
   private:
     explicit PageBridge(WebEngineView& view) : view_(view) {}

@@ -1,5 +1,7 @@
 #include "core/pending_api_requests.hpp"
 
+#include <utility>
+
 #include "core/uuid.hpp"
 
 namespace quendra {
@@ -31,6 +33,12 @@ bool PendingApiRequests::fail(const std::string& requestId, const std::string& m
     if (!completion) return false;
     (*completion)(false, 0, std::nullopt, message);
     return true;
+}
+
+void PendingApiRequests::failAll(const std::string& message) {
+    // A completion may send a new request to the next page; that one waits for its answer.
+    auto waiting = std::exchange(completions_, {});
+    for (auto& [requestId, completion] : waiting) completion(false, 0, std::nullopt, message);
 }
 
 }  // namespace quendra

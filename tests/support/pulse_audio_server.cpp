@@ -131,20 +131,20 @@ void appendLittleEndian(std::string& out, std::uint32_t value, int bytes) {
 
 }  // namespace
 
-ChildProcess::~ChildProcess() {
+SoundProcess::~SoundProcess() {
     if (status_ >= 0) return;
     ::kill(pid_, SIGTERM);
     wait();
 }
 
-int ChildProcess::wait() {
+int SoundProcess::wait() {
     if (status_ >= 0) return status_;
     int waitStatus = 0;
     if (::waitpid(pid_, &waitStatus, 0) == pid_) status_ = exitStatusOf(waitStatus);
     return status_;
 }
 
-bool ChildProcess::hasFinished() {
+bool SoundProcess::hasFinished() {
     if (status_ >= 0) return true;
     int waitStatus = 0;
     if (::waitpid(pid_, &waitStatus, WNOHANG) != pid_) return false;
@@ -276,7 +276,7 @@ void PulseAudioServer::waitForDefaults(const Options& options) const {
     throw std::runtime_error("PipeWire did not take the default devices");
 }
 
-std::unique_ptr<ChildProcess> PulseAudioServer::spawnDaemon(std::vector<std::string> arguments,
+std::unique_ptr<SoundProcess> PulseAudioServer::spawnDaemon(std::vector<std::string> arguments,
                                                             const std::string& name) const {
     std::vector<std::string> environment = environmentWith(
         {"HOME=" + (root_ / "home").string(), "XDG_RUNTIME_DIR=" + (root_ / "runtime").string(),
@@ -296,7 +296,7 @@ std::unique_ptr<ChildProcess> PulseAudioServer::spawnDaemon(std::vector<std::str
     const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) throw std::runtime_error("could not run " + name);
-    return std::make_unique<ChildProcess>(pid);
+    return std::make_unique<SoundProcess>(pid);
 }
 
 void PulseAudioServer::waitForPath(const fs::path& path, const std::string& name) const {
@@ -401,7 +401,7 @@ void PulseAudioServer::endRecordingsOf(const std::string& sourceName) const {
     }
 }
 
-std::unique_ptr<ChildProcess> PulseAudioServer::play(const fs::path& soundFile,
+std::unique_ptr<SoundProcess> PulseAudioServer::play(const fs::path& soundFile,
                                                      const std::string& sink) const {
     std::vector<std::string> arguments{"paplay", "--server=" + address_};
     if (!sink.empty()) arguments.push_back("--device=" + sink);
@@ -411,7 +411,7 @@ std::unique_ptr<ChildProcess> PulseAudioServer::play(const fs::path& soundFile,
     if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
         throw std::runtime_error("could not run paplay");
     }
-    return std::make_unique<ChildProcess>(pid);
+    return std::make_unique<SoundProcess>(pid);
 }
 
 void PulseAudioServer::writeTone(const fs::path& file, double frequency, double seconds,
@@ -437,8 +437,19 @@ void PulseAudioServer::writeTone(const fs::path& file, double frequency, double 
     std::ofstream(file, std::ios::binary) << wav;
 }
 
-void PulseAudioServer::writeSpeech(const fs::path& file, const std::string& text) {
-    const ProcessResult result = run({"flite", "-t", text, "-o", file.string()});
+int PulseAudioServer::clientRecordings() const {
+    std::istringstream list(pactl({"list", "short", "source-outputs"}));
+    int count = 0;
+    for (std::string line; std::getline(list, line);)
+        count += line.find("protocol-native") != std::string::npos ? 1 : 0;
+    return count;
+}
+
+void PulseAudioServer::writeSpeech(const fs::path& file, const std::string& text,
+                                   const std::string& voice) {
+    std::vector<std::string> arguments{"flite", "-t", text, "-o", file.string()};
+    if (!voice.empty()) arguments.insert(arguments.end(), {"-voice", voice});
+    const ProcessResult result = run(arguments);
     if (result.status != 0 || !fs::exists(file)) {
         throw std::runtime_error("flite failed: " + result.output);
     }

@@ -23,12 +23,12 @@
 namespace quendra::test {
 
 // A child process (paplay) that is stopped and reaped when it is dropped.
-class ChildProcess {
+class SoundProcess {
   public:
-    explicit ChildProcess(pid_t pid) : pid_(pid) {}
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
-    ~ChildProcess();
+    explicit SoundProcess(pid_t pid) : pid_(pid) {}
+    SoundProcess(const SoundProcess&) = delete;
+    SoundProcess& operator=(const SoundProcess&) = delete;
+    ~SoundProcess();
 
     pid_t pid() const { return pid_; }
 
@@ -74,17 +74,21 @@ class PulseAudioServer {
     // Runs one pacmd command, for what pactl cannot do (kill-source-output, kill-client);
     // PulseAudio only.
     std::string pacmd(const std::vector<std::string>& arguments) const;
+    // Streams that clients record from the server (a remapped microphone records one of
+    // its own, not counted).
+    int clientRecordings() const;
     // Ends every recording of a source from the server's side, as a failing device would.
     void endRecordingsOf(const std::string& sourceName) const;
     // Plays a sound file into a sink (empty: the default sink) while the test goes on.
-    std::unique_ptr<ChildProcess> play(const std::filesystem::path& soundFile,
+    std::unique_ptr<SoundProcess> play(const std::filesystem::path& soundFile,
                                        const std::string& sink = {}) const;
 
     // A sine tone at 0.5 of full scale, 16-bit mono WAV.
     static void writeTone(const std::filesystem::path& file, double frequency, double seconds,
                           int sampleRate = 48000);
-    // Spoken English from flite, WAV.
-    static void writeSpeech(const std::filesystem::path& file, const std::string& text);
+    // Spoken English from flite, WAV, in flite's default voice or the one named.
+    static void writeSpeech(const std::filesystem::path& file, const std::string& text,
+                            const std::string& voice = {});
 
   private:
     void startDaemon(const Options& options);
@@ -93,7 +97,7 @@ class PulseAudioServer {
     void pactlOnceReady(const std::vector<std::string>& arguments) const;
     void stopDaemon();
     std::vector<std::string> daemonEnvironment() const;
-    std::unique_ptr<ChildProcess> spawnDaemon(std::vector<std::string> arguments,
+    std::unique_ptr<SoundProcess> spawnDaemon(std::vector<std::string> arguments,
                                               const std::string& name) const;
     void waitForPath(const std::filesystem::path& path, const std::string& name) const;
 
@@ -102,7 +106,7 @@ class PulseAudioServer {
     pid_t pid_ = 0;
     bool pipeWire_ = false;
     // The bus, PipeWire, its session manager and its PulseAudio service, in starting order.
-    std::vector<std::unique_ptr<ChildProcess>> pipeWireProcesses_;
+    std::vector<std::unique_ptr<SoundProcess>> pipeWireProcesses_;
     std::string previousPulseServer_;
     bool hadPulseServer_ = false;
 };

@@ -103,6 +103,33 @@ TEST(PendingApiRequests, EachCompletionRunsOnceForItsOwnAnswer) {
     EXPECT_EQ(pending.size(), 0u);
 }
 
+TEST(PendingApiRequests, AGonePageFailsEveryWaitingRequestOnceAndARetryWaitsAnew) {
+    PendingApiRequests pending;
+    std::vector<std::optional<std::string>> failures;
+    std::string retry;
+    const auto record = [&](bool ok, int status, std::optional<Json> body,
+                            std::optional<std::string> message) {
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(status, 0);
+        EXPECT_FALSE(body);
+        failures.push_back(std::move(message));
+    };
+    const std::string first = pending.add(record);
+    pending.add([&](bool, int, std::optional<Json>, std::optional<std::string> message) {
+        failures.push_back(std::move(message));
+        // Asked again of the page that replaced the old one.
+        retry = pending.add(record);
+    });
+
+    pending.failAll("page gone");
+    EXPECT_EQ(failures, (std::vector<std::optional<std::string>>{"page gone", "page gone"}));
+    EXPECT_EQ(pending.size(), 1u);
+    EXPECT_FALSE(pending.fail(first, "late")) << "answered already";
+    EXPECT_TRUE(pending.fail(retry, "second page gone"));
+    EXPECT_EQ(failures.back(), "second page gone");
+    EXPECT_EQ(pending.size(), 0u);
+}
+
 TEST(PageMessage, ApiAnswerFieldsOfTheWrongKindFallBackToDefaults) {
     const auto answer = read(Json{{"type", "apiResponse"},
                                   {"requestId", "r"},
