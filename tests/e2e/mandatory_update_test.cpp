@@ -140,12 +140,15 @@ TEST_F(MandatoryUpdateTest, DuringARecordingTheScreenWaitsAndComesWhenTheRecordi
 TEST_F(MandatoryUpdateTest, StartUpAndEveryCheckForUpdatesReadTheManifestAndFailuresStaySilent) {
     setSwitches("update=500");
     launchApp();
-    ASSERT_TRUE(eventually("the check at start-up", [&] { return manifestFetches() == 1; }));
+    // The window's first activation may check before the forced start-up check does.
+    ASSERT_TRUE(eventually("the check at start-up", [&] { return manifestFetches() >= 1; }));
+    const long atStart = manifestFetches();
     activateAction("check-for-updates");
-    ASSERT_TRUE(eventually("a second check", [&] { return manifestFetches() == 2; }));
+    ASSERT_TRUE(eventually("a second check", [&] { return manifestFetches() > atStart; }));
     setSwitches("update=malformed");
+    const long beforeThird = manifestFetches();
     activateAction("check-for-updates");
-    ASSERT_TRUE(eventually("a third check", [&] { return manifestFetches() == 3; }));
+    ASSERT_TRUE(eventually("a third check", [&] { return manifestFetches() > beforeThird; }));
     EXPECT_FALSE(showsUpdateScreen());
     EXPECT_NE(waitForWindow(startPageTitle), 0u);
     // Without an updater and with no mandatory release pending, the command opens the
