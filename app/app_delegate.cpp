@@ -143,6 +143,7 @@ void AppDelegate::handleSystemSleepOrLock() {
 
 void AppDelegate::handleSystemWake() {
     carryOut(LockLifecycle::systemDidWake(lockCoordinator(), isActive_));
+    if (meetingCommands_) meetingCommands_->coordinator().systemDidWake();
 }
 
 // The app is active while one of its windows has the focus. Focus passing from one of its

@@ -132,6 +132,8 @@ class AppDelegate : public BrowserWindowDelegate, public std::enable_shared_from
     void checkForUpdates();
 
     UpdateManager& updateManager() { return *updateManager_; }
+    // The one meeting recorder, once launched.
+    MeetingRecorderCoordinator& meetingRecorder() { return meetingCommands_->coordinator(); }
     const std::optional<DesktopUpdateManifest>& activeMandatoryUpdate() const {
         return activeMandatoryUpdate_;
     }

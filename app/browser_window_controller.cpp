@@ -139,9 +139,9 @@ void BrowserWindowController::setupToolbar() {
 }
 
 // The overlays stack in the order they are added, lowest first. On the page: meeting
-// pill, progress bar, find bar, toast. Over page and drawer: offline screen, splash.
-// Later layers (lock, mandatory update) go on top; the mandatory update screen is raised
-// to the top whenever it shows.
+// pill, progress bar, find bar, toast. Over page and drawer: offline screen, splash. The
+// lock and then the mandatory update screen cover all of that and the offer banner; the
+// update screen is raised to the top of them whenever it shows.
 void BrowserWindowController::setupLayout(bool showSplash) {
     webView_->widget().set_hexpand(true);
     webView_->widget().set_vexpand(true);
@@ -182,8 +182,6 @@ void BrowserWindowController::setupLayout(bool showSplash) {
             },
             6);
     }
-    mandatoryUpdateView_.set_visible(false);
-    overlay_.add_overlay(mandatoryUpdateView_);
     overlay_.set_vexpand(true);
 
     offerBanner_.set_size_request(-1, 60);
@@ -216,6 +214,9 @@ void BrowserWindowController::setupLayout(bool showSplash) {
             [this](auto& delegate) { delegate.browserWindowDidRequestSignOutFromLock(*this); });
     };
     lockLayer_.add_overlay(lockOverlay_);
+    // Above the lock: a release that may no longer be used cannot be unlocked into.
+    mandatoryUpdateView_.set_visible(false);
+    lockLayer_.add_overlay(mandatoryUpdateView_);
     lockLayer_.set_vexpand(true);
     root_.append(lockLayer_);
 }
@@ -510,11 +511,7 @@ void BrowserWindowController::setupWebViewDelegate() {
         return delegate && delegate->browserWindowOpenPopup(*this, std::move(view), size);
     };
     webViewDelegate_.onCloseRequested = [this] { close(); };
-    webViewDelegate_.onCommitted = [this] {
-        lastPageURL_ = currentURL();
-        // Requests sent through the page that just went will never be answered.
-        pageBridge_->pageDidChange();
-    };
+    webViewDelegate_.onCommitted = [this] { lastPageURL_ = currentURL(); };
     webViewDelegate_.onOfflineScreenChanged = [this](bool visible) {
         visible ? showOfflineView() : hideOfflineView();
     };
@@ -743,8 +740,8 @@ void BrowserWindowController::setMandatoryUpdate(
     if (manifest) {
         mandatoryUpdateView_.configure(*manifest);
         // Above any layer added since, such as the lock screen.
-        overlay_.remove_overlay(mandatoryUpdateView_);
-        overlay_.add_overlay(mandatoryUpdateView_);
+        lockLayer_.remove_overlay(mandatoryUpdateView_);
+        lockLayer_.add_overlay(mandatoryUpdateView_);
     }
     mandatoryUpdateView_.set_visible(manifest.has_value());
     // Neither the page nor the toolbar may take input from under the screen.

@@ -191,6 +191,10 @@ MeetingDrawerView::MeetingDrawerView()
     applyAppearance(AppearanceObserver::isDark());
 }
 
+MeetingDrawerView::~MeetingDrawerView() {
+    pendingScroll_.disconnect();
+}
+
 void MeetingDrawerView::buildHeader() {
     headerDot_.add_css_class("qd-drawer-dot");
     headerDot_.set_size_request(9, 9);
@@ -372,6 +376,11 @@ void MeetingDrawerView::wireFields() {
         clientMeterGroup_.set_visible(index == 0);
     };
     tabSwitch_.onSelectionChanged = [this](int) { updateNotesPanes(); };
+    // The text view learns its height line by line after a change, in idle time; scrolling
+    // before then would leave it drawing from a stale offset.
+    transcriptScroll_.get_vadjustment()->signal_changed().connect([this] {
+        if (followsTranscriptEnd_) scheduleScrollToEnd();
+    });
     notesTextView_.get_buffer()->signal_changed().connect([this] {
         updateNotesPanes();
         if (!settingNotes_) raise(onNotesChanged, notesText());
@@ -394,7 +403,6 @@ void MeetingDrawerView::createTranscriptTags() {
     tag(Style::cueText, BrandResources::font(13.5, Pango::Weight::NORMAL));
     tag(Style::partialText, BrandResources::font(13.5, Pango::Weight::NORMAL))->property_style() =
         Pango::Style::OBLIQUE;
-    transcriptEnd_ = buffer->create_mark(buffer->end(), false);
 }
 
 void MeetingDrawerView::applyAppearance(bool dark) {
@@ -470,7 +478,21 @@ void MeetingDrawerView::renderTranscript(const std::vector<TranscriptCue>& cues,
     for (const TranscriptDocument::Run& run : edit.append) {
         buffer->insert_with_tag(buffer->end(), run.text, transcriptTags_.at(run.style));
     }
-    if (edit.scrollToEnd) transcriptTextView_.scroll_to(transcriptEnd_);
+    followsTranscriptEnd_ = edit.scrollToEnd;
+    if (followsTranscriptEnd_) scheduleScrollToEnd();
+}
+
+void MeetingDrawerView::scheduleScrollToEnd() {
+    if (pendingScroll_.connected()) return;
+    pendingScroll_ = Glib::signal_idle().connect(
+        [this] {
+            if (followsTranscriptEnd_) {
+                const auto adjustment = transcriptScroll_.get_vadjustment();
+                adjustment->set_value(adjustment->get_upper() - adjustment->get_page_size());
+            }
+            return false;
+        },
+        Glib::PRIORITY_LOW);
 }
 
 void MeetingDrawerView::showNotice(const std::optional<std::string>& text,

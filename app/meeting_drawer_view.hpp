@@ -33,6 +33,7 @@ namespace quendra {
 class MeetingDrawerView : public Gtk::Box {
   public:
     MeetingDrawerView();
+    ~MeetingDrawerView() override;
 
     // Everything the recorder's state decides. `wordCount` is the live count while recording
     // or paused; a finished state shows its record's own duration and word count instead of
@@ -100,6 +101,7 @@ class MeetingDrawerView : public Gtk::Box {
     void rebuildTemplateOptions();
     void updateSendControls();
     void updateNotesPanes();
+    void scheduleScrollToEnd();
     void showUploadStatus(const MeetingDrawerUploadStatus& status);
     std::string notesText() const;
 
@@ -115,7 +117,9 @@ class MeetingDrawerView : public Gtk::Box {
     std::optional<DesktopMeetingUploadResult> lastUploadResult_;
     TranscriptDocument transcriptDocument_;
     std::map<TranscriptDocument::Style, Glib::RefPtr<Gtk::TextTag>> transcriptTags_;
-    Glib::RefPtr<Gtk::TextMark> transcriptEnd_;
+    // The last update asked for the end of the transcript to be shown.
+    bool followsTranscriptEnd_ = false;
+    sigc::connection pendingScroll_;
     // Set while the notes are replaced from outside, which is no edit of the Adviser's.
     bool settingNotes_ = false;
 

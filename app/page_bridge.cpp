@@ -19,17 +19,21 @@ std::shared_ptr<PageBridge> PageBridge::install(WebEngineView& view) {
                        world);
     view.addScriptMessageHandler(std::string(WebBridgeScript::messageHandlerName),
                                  WeakScriptMessageHandler<PageBridge>(bridge), world);
+    view.onDocumentDiscarded = [weak = std::weak_ptr<PageBridge>(bridge)] {
+        if (auto alive = weak.lock()) alive->pending_.failAll(std::string(pageGoneMessage));
+    };
     return bridge;
 }
 
 PageBridge::~PageBridge() {
+    view_.onDocumentDiscarded = nullptr;
     view_.removeScriptMessageHandler(std::string(WebBridgeScript::messageHandlerName));
-    // Every completion runs once, so no caller waits for ever on a window that went.
-    pending_.failAll(std::string(pageChangedMessage));
-}
-
-void PageBridge::pageDidChange() {
-    pending_.failAll(std::string(pageChangedMessage));
+    if (pending_.size() == 0) return;
+    // The window is closing and nobody will answer what it still waits for. Told from the
+    // main loop, away from the window's own destruction.
+    auto unanswered = std::make_shared<PendingApiRequests>(std::move(pending_));
+    Glib::signal_idle().connect_once(
+        [unanswered] { unanswered->failAll(std::string(pageGoneMessage)); });
 }
 
 void PageBridge::userContentController(const ScriptMessage& message) {

@@ -28,19 +28,19 @@ class PageBridge : public std::enable_shared_from_this<PageBridge> {
     std::function<void()> onPrint;
 
     // `path` begins with "/"; `bodyJSON` is one JSON value or none. The completion runs once
-    // on the main thread, or never when the page never answers.
+    // on the main thread: with the page's answer, or with a failure once the page asked has
+    // been replaced, has crashed or its window has closed. A page that stays open and never
+    // answers keeps it waiting.
     void performQuendraApiRequest(const std::string& method, const std::string& path,
                                   const std::optional<std::string>& bodyJSON,
                                   PendingApiRequests::Completion completion);
     std::size_t pendingRequestCount() const { return pending_.size(); }
-    // A new page replaced the one the requests were sent through; it will never answer them.
-    void pageDidChange();
-
-    static constexpr std::string_view pageChangedMessage =
-        "The page changed before Quendra answered. Please try again.";
 
     // The script-message callback, reached through a weak handler.
     void userContentController(const ScriptMessage& message);
+
+    static constexpr std::string_view pageGoneMessage =
+        "The page closed before it answered the request.";
 
   private:
     explicit PageBridge(WebEngineView& view) : view_(view) {}

@@ -505,6 +505,7 @@ void WebEngineView::handleLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpo
             view->currentLoadFailed_ = false;
             break;
         case WEBKIT_LOAD_COMMITTED:
+            if (view->onDocumentDiscarded) view->onDocumentDiscarded();
             if (view->onCommitted) view->onCommitted();
             break;
         case WEBKIT_LOAD_FINISHED:
@@ -665,6 +666,7 @@ gboolean WebEngineView::handlePermissionRequest(WebKitWebView*, WebKitPermission
 void WebEngineView::handleWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,
                                                gpointer self) {
     auto* view = static_cast<WebEngineView*>(self);
+    if (view->onDocumentDiscarded) view->onDocumentDiscarded();
     if (view->onWebProcessTerminated) view->onWebProcessTerminated();
 }
 

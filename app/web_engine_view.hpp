@@ -188,6 +188,9 @@ class WebEngineView {
     std::function<void(const ScriptDialogRequest&, ScriptDialogAnswer)> onScriptDialog;
     std::function<void(const MediaPermissionRequest&, MediaPermissionAnswer)> onMediaPermission;
     std::function<void()> onWebProcessTerminated;
+    // The document the page scripts ran in is gone: another one was committed, or the page's
+    // process ended. Nothing asked of the old one will be answered.
+    std::function<void()> onDocumentDiscarded;
 
     // Observed properties.
     std::function<void()> onBackForwardChanged;

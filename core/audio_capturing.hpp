@@ -34,6 +34,10 @@ class AudioCapturing {
     // Resumes delivery without touching the meters.
     virtual void clearPausedFlag() = 0;
     virtual void stop() = 0;
+    // Starts again, on the devices of the moment, the sources of the running meeting that
+    // stopped by themselves (after the machine woke, the sound server may be a new one).
+    // What comes of it is told through `onNotice`.
+    virtual void reconnectEndedSources() = 0;
 };
 
 }  // namespace quendra

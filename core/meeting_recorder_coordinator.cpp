@@ -199,6 +199,10 @@ void MeetingRecorderCoordinator::resetForNewMeeting() {
     report(onTranscriptChanged);
 }
 
+void MeetingRecorderCoordinator::systemDidWake() {
+    if (session_.state().isActive()) services_.audioEngine.reconnectEndedSources();
+}
+
 MeetingSessionRecord MeetingRecorderCoordinator::currentRecordSnapshot() const {
     if (const std::optional<MeetingSessionRecord>& finished = session_.state().record()) {
         // Title and notes may be edited after stopping; the recording itself may not.

@@ -86,6 +86,8 @@ class MeetingRecorderCoordinator : public std::enable_shared_from_this<MeetingRe
     void stopRecording();
     // Only when no meeting is open.
     void resetForNewMeeting();
+    // The machine woke: an open meeting takes up the sources that stopped while it slept.
+    void systemDidWake();
     void copyMarkdownToClipboard();
     void exportWebVTT();
     void exportMarkdown();

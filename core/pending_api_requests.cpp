@@ -36,7 +36,7 @@ bool PendingApiRequests::fail(const std::string& requestId, const std::string& m
 }
 
 void PendingApiRequests::failAll(const std::string& message) {
-    // Taken out first: a completion may send a new request.
+    // A completion may send a new request to the next page; that one waits for its answer.
     auto waiting = std::exchange(completions_, {});
     for (auto& [requestId, completion] : waiting) completion(false, 0, std::nullopt, message);
 }

@@ -24,7 +24,8 @@ class PendingApiRequests {
     // id is ignored (false).
     bool answer(const PageMessage::ApiResponse& response);
     bool fail(const std::string& requestId, const std::string& message);
-    // Fails every request still waiting: its page is gone and will never answer.
+    // The page that was asked is gone and will never answer: every waiting request fails
+    // with (false, 0, none, `message`), so no caller waits for the life of the window.
     void failAll(const std::string& message);
     std::size_t size() const { return completions_.size(); }
 

@@ -54,14 +54,17 @@ std::unique_ptr<PulseSourceCapture> PulseAudioCaptureEngine::makeCapture(Meeting
     capture->onBlock = [this, speaker, generation](const PcmAudioBuffer& buffer) {
         deliver(speaker, buffer, generation);
     };
-    // A source that stops by itself only empties its meter; the other goes on.
-    capture->onEnded = [this, speaker, generation] { reportLevel(speaker, 0, generation); };
+    capture->onEnded = [this, speaker, generation] {
+        onMainThread([this, speaker, generation] {
+            if (generation == generation_) sourceEnded(speaker);
+        });
+    };
     return capture;
 }
 
 void PulseAudioCaptureEngine::sourceStarted(MeetingSpeaker speaker,
                                             std::optional<AudioServerFailure> failure) {
-    if (!pendingStart_) return;
+    if (!pendingStart_) return sourceRestarted(speaker, std::move(failure));
     std::optional<AudioCaptureError> error;
     if (failure) {
         error = failure->captureError(speaker);
@@ -75,9 +78,44 @@ void PulseAudioCaptureEngine::sourceStarted(MeetingSpeaker speaker,
     if (outcome->error) {
         for (auto& capture : captures_) capture.reset();
     }
-    if (outcome->notice && onNotice)
-        onNotice(outcome->notice->message, outcome->notice->showsSettings);
+    std::vector<MeetingSpeaker> recording;
+    for (MeetingSpeaker source : meeting_speaker::allCases) {
+        if (captureOf(source)) recording.push_back(source);
+    }
+    interruption_.began(recording);
+    tell(outcome->notice);
     if (completion) completion(outcome->error);
+}
+
+// The other source goes on; the Adviser hears about it when words stop being recorded.
+void PulseAudioCaptureEngine::sourceEnded(MeetingSpeaker speaker) {
+    if (onAudioLevel) onAudioLevel(speaker, 0);
+    tell(interruption_.sourceEnded(speaker));
+}
+
+void PulseAudioCaptureEngine::reconnectEndedSources() {
+    for (MeetingSpeaker speaker : interruption_.endedSources()) {
+        bool& restarting = restarting_[static_cast<std::size_t>(speaker)];
+        if (restarting) continue;
+        restarting = true;
+        captureOf(speaker) = makeCapture(speaker, generation_);
+        captureOf(speaker)->start();
+    }
+}
+
+void PulseAudioCaptureEngine::sourceRestarted(MeetingSpeaker speaker,
+                                              std::optional<AudioServerFailure> failure) {
+    if (!std::exchange(restarting_[static_cast<std::size_t>(speaker)], false)) return;
+    if (failure) {
+        captureOf(speaker).reset();
+        tell(interruption_.restoreFailed());
+        return;
+    }
+    tell(interruption_.sourceRestored(speaker));
+}
+
+void PulseAudioCaptureEngine::tell(const std::optional<AudioCaptureNotice>& notice) {
+    if (notice && onNotice) onNotice(notice->message, notice->showsSettings);
 }
 
 void PulseAudioCaptureEngine::deliver(MeetingSpeaker speaker, const PcmAudioBuffer& buffer,
@@ -115,6 +153,8 @@ void PulseAudioCaptureEngine::stop() {
     isPaused_ = false;
     ++generation_;
     for (auto& capture : captures_) capture.reset();
+    interruption_.reset();
+    restarting_ = {};
     if (pendingStart_) {
         // The caller still waits for its answer, and capture is not running.
         pendingStart_.reset();

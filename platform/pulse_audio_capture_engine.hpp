@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/audio_capture_interruption.hpp"
 #include "core/audio_capture_start_decision.hpp"
 #include "core/audio_capturing.hpp"
 #include "core/audio_level_meter.hpp"
@@ -31,6 +32,7 @@ class PulseAudioCaptureEngine final : public AudioCapturing {
     void setPaused(bool paused) override;
     void clearPausedFlag() override;
     void stop() override;
+    void reconnectEndedSources() override;
 
     // Opens the desktop's sound settings, where the Adviser picks input and output devices.
     // Best effort: nothing happens where no settings program is installed.
@@ -41,6 +43,9 @@ class PulseAudioCaptureEngine final : public AudioCapturing {
 
     std::unique_ptr<PulseSourceCapture> makeCapture(MeetingSpeaker speaker, Generation generation);
     void sourceStarted(MeetingSpeaker speaker, std::optional<AudioServerFailure> failure);
+    void sourceRestarted(MeetingSpeaker speaker, std::optional<AudioServerFailure> failure);
+    void sourceEnded(MeetingSpeaker speaker);
+    void tell(const std::optional<AudioCaptureNotice>& notice);
     void deliver(MeetingSpeaker speaker, const PcmAudioBuffer& buffer, Generation generation);
     void reportLevel(MeetingSpeaker speaker, float level, Generation generation);
     // Runs work on the main thread later, unless the engine is gone by then.
@@ -55,6 +60,9 @@ class PulseAudioCaptureEngine final : public AudioCapturing {
     std::optional<AudioCaptureStartDecision> pendingStart_;
     StartCompletion completion_;
     std::array<std::unique_ptr<PulseSourceCapture>, 2> captures_;
+    AudioCaptureInterruption interruption_;
+    // Sources being started again after they ended, by speaker.
+    std::array<bool, 2> restarting_{};
 
     std::atomic<bool> isPaused_{false};
     AudioLevelMeter meter_;

@@ -219,6 +219,34 @@ TEST_F(BrowserWindowOverlaysTest, MandatoryUpdateCoversTheWindowAboveLaterLayers
     overlay->remove_overlay(lockScreen);
 }
 
+// What a click in the middle of the window reaches, on the real widget tree.
+bool clickInTheMiddleReaches(Gtk::Widget& root, Gtk::Widget& target) {
+    const double x = root.get_width() / 2.0;
+    const double y = root.get_height() / 2.0;
+    GtkWidget* picked = gtk_widget_pick(root.gobj(), x, y, GTK_PICK_DEFAULT);
+    return picked && (picked == target.gobj() || gtk_widget_is_ancestor(picked, target.gobj()));
+}
+
+TEST_F(BrowserWindowOverlaysTest, MandatoryUpdateIsAboveTheLockCoverWhicheverCameFirst) {
+    for (const bool lockFirst : {true, false}) {
+        auto& window = open("/page", false);
+        const auto lock = [&] {
+            window.setLocked(true, BiometryKind::passcodeOnly, std::nullopt, std::nullopt, false);
+        };
+        if (lockFirst) lock();
+        window.setMandatoryUpdate(
+            mandatoryRelease(), [] {}, [] {});
+        if (!lockFirst) lock();
+        ASSERT_TRUE(
+            test::runMainContextUntil([&] { return window.rootWidget().get_height() > 0; }));
+        test::drainMainContext();
+        ASSERT_TRUE(window.isLockOverlayShown());
+        EXPECT_TRUE(clickInTheMiddleReaches(window.rootWidget(), window.mandatoryUpdateView()))
+            << (lockFirst ? "locked first" : "update first");
+        EXPECT_FALSE(clickInTheMiddleReaches(window.rootWidget(), window.lockOverlay()));
+    }
+}
+
 TEST_F(BrowserWindowOverlaysTest,
        MandatoryUpdateScreenNamesTheRequiredReleaseAndFallsBackToTheDefaultNotes) {
     MandatoryUpdateOverlayView view;

@@ -335,6 +335,29 @@ TEST_F(MeetingDrawerViewTest, ATranscriptUpdatedStepByStepReadsAsOneDrawnAtOnce)
     }
 }
 
+TEST_F(MeetingDrawerViewTest, ALongTranscriptShowsItsEndOnceLaidOut) {
+    drawer_.selectTab(1);
+    std::vector<TranscriptCue> cues;
+    for (int i = 0; i < 80; ++i) {
+        cues.emplace_back(Uuid::random(), MeetingSpeaker::client, i, i + 1,
+                          "Line " + std::to_string(i));
+    }
+    drawer_.renderTranscript(cues, {{MeetingSpeaker::adviser, "last words"}});
+    const auto adjustment = textView(false).get_vadjustment();
+    auto atEnd = [&] {
+        return adjustment->get_upper() > adjustment->get_page_size() &&
+               adjustment->get_value() == adjustment->get_upper() - adjustment->get_page_size();
+    };
+    EXPECT_TRUE(test::runMainContextUntil(atEnd));
+    // Laid out in full: no later pass moves it off the end.
+    test::runMainContextUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(atEnd());
+
+    drawer_.renderTranscript({}, {});
+    test::runMainContextUntil([] { return false; }, 300ms);
+    EXPECT_EQ(adjustment->get_value(), 0);
+}
+
 TEST_F(MeetingDrawerViewTest, SendingToAClientWithoutConsentShowsTheErrorAndSendsNothing) {
     drawer_.setClientOptions(clients_, "c0ffee-a");
     renderIdle("", "notes");

@@ -213,6 +213,28 @@ void DesktopE2eTest::clickElement(const std::string& windowTitle, const std::str
     x_.click(element->window, element->x, element->y);
 }
 
+void DesktopE2eTest::typeText(const std::string& windowTitle, const std::string& text) {
+    const unsigned long window = waitForWindow(windowTitle);
+    ASSERT_TRUE(x_.run({"xdotool", "windowfocus", std::to_string(window), "type", text}))
+        << "xdotool could not type into " << windowTitle;
+}
+
+void DesktopE2eTest::signIn() {
+    constexpr const char* loginPage = "Sign in – Quendra demo";
+    clickElement(startPageTitle, "login-link");
+    ASSERT_NE(waitForWindow(loginPage), 0u);
+    clickElement(loginPage, "login-email");
+    typeText(loginPage, "adviser@quendra.test");
+    clickElement(loginPage, "login-password");
+    typeText(loginPage, QUENDRA_DEMO_ADVISER_PASSWORD);
+    pressKeys(loginPage, "Return");
+    ASSERT_NE(waitForWindow(dashboardTitle), 0u);
+    // The offer to keep the typed login comes once the app has heard the page is signed in.
+    ASSERT_TRUE(eventually("the app to know the Adviser signed in", [&] {
+        return findElement(dashboardTitle, "native:Enable Mac Password Quick Sign-In?").has_value();
+    }));
+}
+
 void DesktopE2eTest::pressKeys(const std::string& windowTitle, const std::string& keys) {
     const unsigned long window = waitForWindow(windowTitle);
     ASSERT_NE(window, 0u);

@@ -61,6 +61,14 @@ class DesktopE2eTest : public ::testing::Test {
     void pressKeys(const std::string& windowTitle, const std::string& keys);
     void typeText(const std::string& windowTitle, const std::string& text);
     void activateAction(const std::string& name, GVariant* parameter = nullptr);
+    // Types text into the focused field of the window, as the keyboard would.
+    void typeText(const std::string& windowTitle, const std::string& text);
+    // Signs in on the demo's sign-in page from the start page, typing the demo's login;
+    // the window then shows the dashboard (`dashboardTitle`).
+    void signIn();
+    static constexpr const char* dashboardTitle = "Dashboard – Quendra demo";
+    // The test's private session bus, which the app uses.
+    const std::string& busAddress() const { return busAddress_; }
 
     // Polls until the condition holds; a failure names what was awaited.
     static bool eventually(const std::string& what, const std::function<bool()>& condition,

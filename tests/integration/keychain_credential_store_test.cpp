@@ -7,6 +7,8 @@
 
 #include <variant>
 
+#include "tests/support/default_keyring_lock.hpp"
+
 namespace quendra {
 namespace {
 
@@ -17,24 +19,6 @@ const auto kSavedAt = std::chrono::system_clock::time_point{} + 800'000'000s;
 class KeychainWithService : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_EQ(store.remove(), std::nullopt); }
-
-    // Unlocking again needs the desktop's prompt, so a test that locks runs on a keyring
-    // of its own (its own CTest entry).
-    static void lockDefaultCollection() {
-        SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, nullptr);
-        ASSERT_NE(service, nullptr);
-        SecretCollection* collection = secret_collection_for_alias_sync(
-            service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, nullptr);
-        ASSERT_NE(collection, nullptr);
-        GList objects{collection, nullptr, nullptr};
-        GError* error = nullptr;
-        secret_service_lock_sync(service, &objects, nullptr, nullptr, &error);
-        EXPECT_EQ(error, nullptr) << error->message;
-        if (error) g_error_free(error);
-        ASSERT_TRUE(secret_collection_get_locked(collection));
-        g_object_unref(collection);
-        g_object_unref(service);
-    }
 
     // Writes an item under the store's names with arbitrary secret data and description.
     void writeRawItem(const std::string& secret, const std::string& description) {
@@ -111,7 +95,7 @@ using KeychainLockedKeyring = KeychainWithService;
 
 TEST_F(KeychainLockedKeyring, LockedKeyringIsReportedInsteadOfPassingForNoLogin) {
     ASSERT_EQ(store.save("adviser@example.com", "secret"), std::nullopt);
-    lockDefaultCollection();
+    test::lockDefaultKeyring();
 
     const auto locked =
         KeychainStoreError::osStatus(KeychainCredentialStore::collectionLockedStatus);

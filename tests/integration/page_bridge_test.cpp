@@ -6,8 +6,11 @@
 #include <gtkmm.h>
 
 #include <chrono>
+#include <tuple>
+#include <vector>
 
 #include "app/web_view_configuration.hpp"
+#include "core/web_bridge_script.hpp"
 #include "support/demo_server_process.hpp"
 #include "support/main_context.hpp"
 
@@ -98,6 +101,107 @@ TEST_F(PageBridgeTest, APageOfAnotherSiteInTheWindowIsNotHeard) {
     ASSERT_TRUE(runUntil([&] { return !snapshots.empty(); }));
     EXPECT_TRUE(logins.empty());
     EXPECT_EQ(snapshots.size(), 1u) << "only the web application's page reported a state";
+}
+
+// What a script injected into the web application's own page could post through the
+// bridge: bodies nested past any sense, bodies of many megabytes, a flood. None may stop
+// the native side hearing the page afterwards, and the page stays usable.
+TEST_F(PageBridgeTest, HostileMessagesFromThePageItselfAreSurvivedAndLaterOnesHeard) {
+    open("127.0.0.1", "/");
+    ASSERT_TRUE(runUntil([&] { return !snapshots.empty(); }));
+    const std::string event = nlohmann::json(WebBridgeScript::relayEventName).dump();
+    const std::string script =
+        "(() => { const send = (detail) => document.dispatchEvent("
+        "new CustomEvent(" +
+        event +
+        ", { detail }));"
+        // Nested far deeper than any message of the bridge, as text and as an object.
+        "send('{\"type\":\"print\",\"x\":' + '['.repeat(200000) + ']'.repeat(200000) + '}');"
+        "let deep = []; for (let i = 0; i < 100000; i++) deep = [deep];"
+        "try { send(JSON.stringify({ type: 'print', x: deep })); } catch (e) {}"
+        // Many megabytes in one message: a login the native side must not choke on.
+        "send(JSON.stringify({ type: 'loginFormSubmitted', email: 'big@quendra.test',"
+        " password: 'p'.repeat(16 * 1024 * 1024) }));"
+        // A flood.
+        "for (let i = 0; i < 3000; i++) send(JSON.stringify({ type: 'print' }));"
+        "send(JSON.stringify({ type: 'loginFormSubmitted', email: 'last@quendra.test',"
+        " password: 'x' }));"
+        "return 'sent'; })()";
+    std::optional<ScriptResult> result;
+    view->evaluateJavaScript(script, [&](ScriptResult r) { result = std::move(r); });
+    ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
+    ASSERT_EQ(result->valueJSON, std::optional<std::string>("\"sent\""));
+    ASSERT_TRUE(runUntil([&] { return logins.size() == 2; }));
+    test::drainMainContext();
+    EXPECT_EQ(logins, (std::vector<std::string>{"big@quendra.test", "last@quendra.test"}));
+    // Only the well-formed prints; the nested ones were dropped unread.
+    EXPECT_EQ(prints, 3000);
+
+    // The page still answers, and the bridge still carries its requests.
+    std::optional<int> status;
+    bridge->performQuendraApiRequest("GET", "/api/file-note-templates", std::nullopt,
+                                     [&](bool, int answered, std::optional<nlohmann::json>,
+                                         std::optional<std::string>) { status = answered; });
+    ASSERT_TRUE(runUntil([&] { return status.has_value(); }));
+    EXPECT_EQ(*status, 401);
+}
+
+// A page that will never answer: another site's, where the bridge does not speak.
+class UnansweredRequestTest : public PageBridgeTest {
+  protected:
+    using Answer = std::tuple<bool, int, std::optional<std::string>>;
+
+    void askAPageThatNeverAnswers() {
+        open("127.0.0.3", "/forge.html");
+        ASSERT_TRUE(runUntil([&] { return finishedLoads > 0; }));
+        bridge->performQuendraApiRequest("POST", "/api/meeting-artifacts/desktop-upload",
+                                         R"({"title":"Review"})",
+                                         [this](bool ok, int status, std::optional<nlohmann::json>,
+                                                std::optional<std::string> message) {
+                                             answers.emplace_back(ok, status, std::move(message));
+                                         });
+        // Whatever the page did with the call, it has done it once this script returns.
+        bool evaluated = false;
+        view->evaluateJavaScript("1", [&](ScriptResult) { evaluated = true; });
+        ASSERT_TRUE(runUntil([&] { return evaluated; }));
+        test::drainMainContext();
+        ASSERT_TRUE(answers.empty());
+        ASSERT_EQ(bridge->pendingRequestCount(), 1u);
+    }
+
+    void expectFailedOnceAsPageGone() {
+        ASSERT_TRUE(runUntil([&] { return !answers.empty(); }));
+        test::drainMainContext();
+        EXPECT_EQ(answers,
+                  std::vector<Answer>{Answer(false, 0, std::string(PageBridge::pageGoneMessage))});
+        EXPECT_EQ(bridge->pendingRequestCount(), 0u);
+    }
+
+    std::vector<Answer> answers;
+};
+
+TEST_F(UnansweredRequestTest, ARequestFailsWhenItsPageIsReplaced) {
+    askAPageThatNeverAnswers();
+    open("127.0.0.1", "/");
+    expectFailedOnceAsPageGone();
+    // The new page is heard as usual.
+    EXPECT_TRUE(runUntil([&] { return !snapshots.empty(); }));
+}
+
+TEST_F(UnansweredRequestTest, ARequestFailsWhenItsWindowCloses) {
+    askAPageThatNeverAnswers();
+    bridge.reset();
+    EXPECT_TRUE(answers.empty()) << "not from inside the window's destruction";
+    ASSERT_TRUE(runUntil([&] { return !answers.empty(); }));
+    test::drainMainContext();
+    EXPECT_EQ(answers,
+              std::vector<Answer>{Answer(false, 0, std::string(PageBridge::pageGoneMessage))});
+}
+
+TEST_F(UnansweredRequestTest, ARequestFailsWhenThePagesProcessCrashes) {
+    askAPageThatNeverAnswers();
+    webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(view->widget().gobj()));
+    expectFailedOnceAsPageGone();
 }
 
 }  // namespace

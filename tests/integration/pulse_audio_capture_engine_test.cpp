@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/audio_capture_interruption.hpp"
 #include "tests/support/pulse_audio_server.hpp"
 
 namespace quendra {
@@ -418,18 +419,40 @@ TEST_F(PulseAudioCaptureEngineTest, TheCallEndingByItselfOnlyEmptiesItsMeter) {
     expectToHear(MeetingSpeaker::adviser);
 }
 
-TEST_F(PulseAudioCaptureEngineTest, TheServerGoingAwayEmptiesBothMeters) {
+TEST_F(PulseAudioCaptureEngineTest, TheMicrophoneEndingIsToldAndTakenUpAgainOnRequest) {
+    const auto playing = startOnlineMeetingWithBothSpeaking();
+    ASSERT_TRUE(runUntil([&] { return hasLoudLevel(MeetingSpeaker::adviser); }));
+
+    server->endRecordingsOf("mic");
+    const std::pair<std::string, bool> microphoneStopped{
+        AudioCaptureInterruption::microphoneStoppedNotice, false};
+    ASSERT_TRUE(runUntil([&] { return !notices.empty(); }));
+    EXPECT_EQ(notices, std::vector{microphoneStopped});
+    EXPECT_EQ(levelsOf(MeetingSpeaker::adviser).back(), 0.0f);
+    expectToHear(MeetingSpeaker::client);
+
+    engine->reconnectEndedSources();
+    ASSERT_TRUE(runUntil([&] { return notices.size() == 2; }));
+    EXPECT_EQ(notices.back(), std::make_pair(std::string(), false));
+    expectToHear(MeetingSpeaker::adviser);
+}
+
+TEST_F(PulseAudioCaptureEngineTest, TheServerGoingAwayEmptiesBothMetersAndSaysCaptureStopped) {
     const auto playing = startOnlineMeetingWithBothSpeaking();
     ASSERT_TRUE(runUntil([&] {
         return hasLoudLevel(MeetingSpeaker::adviser) && hasLoudLevel(MeetingSpeaker::client);
     }));
 
     server.reset();
+    const std::pair<std::string, bool> stopped{AudioCaptureInterruption::captureStoppedNotice,
+                                               false};
     EXPECT_TRUE(runUntil([&] {
         return levelsOf(MeetingSpeaker::adviser).back() == 0.0f &&
-               levelsOf(MeetingSpeaker::client).back() == 0.0f;
+               levelsOf(MeetingSpeaker::client).back() == 0.0f && !notices.empty() &&
+               notices.back() == stopped;
     }));
-    EXPECT_TRUE(notices.empty());
+    // Before it, at most the microphone's own end, when it went first.
+    EXPECT_LE(notices.size(), 2u);
     // Stopping a capture whose server is gone returns at once.
     engine->stop();
 }

@@ -9,53 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/bus_signal_peer.hpp"
 #include "tests/support/main_context.hpp"
 
 namespace quendra {
 namespace {
 
-std::string privateBusAddress() {
-    const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS");
-    return address ? address : "";
-}
-
-// A peer on the bus that may own a service's name and emits that service's signals.
-class SignalPeer {
-  public:
-    SignalPeer()
-        : bus_(g_dbus_connection_new_for_address_sync(
-              privateBusAddress().c_str(),
-              GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                   G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-              nullptr, nullptr, nullptr)) {}
-    ~SignalPeer() {
-        if (bus_) g_object_unref(bus_);
-    }
-
-    bool own(const char* name) {
-        GVariant* reply = g_dbus_connection_call_sync(
-            bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-            "RequestName", g_variant_new("(su)", name, 4u /* do not queue */),
-            G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
-        guint result = 0;
-        if (reply) {
-            g_variant_get(reply, "(u)", &result);
-            g_variant_unref(reply);
-        }
-        return result == 1;  // primary owner
-    }
-
-    void emit(const char* path, const char* interface, const char* signal, bool value) {
-        g_dbus_connection_emit_signal(bus_, nullptr, path, interface, signal,
-                                      g_variant_new("(b)", value), nullptr);
-        g_dbus_connection_flush_sync(bus_, nullptr, nullptr);
-    }
-
-    bool connected() const { return bus_ != nullptr; }
-
-  private:
-    GDBusConnection* bus_;
-};
+using test::privateBusAddress;
+using SignalPeer = test::BusSignalPeer;
 
 class SessionEventsTest : public ::testing::Test {
   protected:

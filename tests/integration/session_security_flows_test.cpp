@@ -14,6 +14,7 @@
 
 #include "app/app_delegate.hpp"
 #include "core/app_config.hpp"
+#include "support/default_keyring_lock.hpp"
 #include "support/demo_server_process.hpp"
 #include "support/fake_dbus_service.hpp"
 #include "support/http_client.hpp"
@@ -322,6 +323,59 @@ TEST_F(SessionSecurityFlows, ANewPasswordIsOfferedAsAnUpdateAndAFillAwayFromTheL
     }));
     EXPECT_TRUE(app->lockCoordinator().autoFillFailedThisLoginVisit());
     EXPECT_EQ(pathOf(window), "/dashboard");
+}
+
+TEST_F(SessionSecurityFlows, ALockedKeyringIsNamedWhenTheSavedLoginIsFilledOrReplaced) {
+    ASSERT_EQ(app->credentialStore().save(adviserEmail, "an older password"), std::nullopt);
+    test::lockDefaultKeyring();
+    app->settings().setAutoPromptQuickSignIn(false);
+    app->launch(*Url::parse(url("/login")));
+    BrowserWindowController& window = *primary();
+    ASSERT_TRUE(runUntil([&] { return snapshot().isOnLoginRoute(); }));
+    // The e-mail is no secret and stays readable, so the button is there.
+    EXPECT_TRUE(window.isQuickSignInButtonVisible());
+
+    const Glib::ustring locked =
+        "Apple Keychain error: The keyring holding the saved login is locked.";
+    app->runQuickSignIn(window, false);
+    ASSERT_TRUE(runUntil([&] { return window.downloadToast().isPresented(); }));
+    EXPECT_EQ(window.downloadToast().text(), locked);
+    EXPECT_EQ(authority.checks.load(), 1);
+    EXPECT_EQ(evaluate(window, "document.getElementById('login-password').value"), "\"\"")
+        << "nothing was filled";
+
+    signInByHand(window);
+    ASSERT_TRUE(runUntil([&] { return window.isQuickSignInOfferShown(); }));
+    window.downloadToast().dismiss();
+    press(window.offerBanner().enableButton());
+    ASSERT_TRUE(runUntil([&] { return window.downloadToast().isPresented(); }));
+    EXPECT_EQ(window.downloadToast().text(), locked);
+    EXPECT_EQ(app->credentialStore().savedEmail(), adviserEmail) << "the saved login is untouched";
+}
+
+TEST_F(SessionSecurityFlows, WithoutASecretServiceSavingATypedLoginSaysWhy) {
+    app->launch(*Url::parse(url("/login")));
+    BrowserWindowController& window = *primary();
+    ASSERT_TRUE(runUntil([&] { return snapshot().isOnLoginRoute(); }));
+    EXPECT_FALSE(window.isQuickSignInButtonVisible());
+
+    signInByHand(window);
+    ASSERT_TRUE(runUntil([&] { return window.isQuickSignInOfferShown(); }));
+    press(window.offerBanner().enableButton());
+    ASSERT_TRUE(runUntil([&] { return window.downloadToast().isPresented(); }));
+    EXPECT_TRUE(window.downloadToast().text().raw().starts_with(
+        "Apple Keychain error: No secret service is available. "))
+        << window.downloadToast().text();
+    EXPECT_NE(window.downloadToast().text(), "Mac Password Quick Sign-In enabled");
+    EXPECT_FALSE(app->credentialStore().hasCredentials());
+
+    // Asked for the saved login anyway (the menu's command), the Adviser hears there is none.
+    window.downloadToast().dismiss();
+    app->runQuickSignIn(window, false);
+    ASSERT_TRUE(runUntil([&] { return window.downloadToast().isPresented(); }));
+    EXPECT_EQ(window.downloadToast().text(),
+              "No saved login found in Apple Keychain. Set one up in Settings.");
+    EXPECT_EQ(authority.checks.load(), 0);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ class FakeAudioCapture final : public AudioCapturing {
     }
     void clearPausedFlag() override { log_.push_back("capture.clearPausedFlag"); }
     void stop() override { log_.push_back("capture.stop"); }
+    void reconnectEndedSources() override { log_.push_back("capture.reconnectEndedSources"); }
 
     void completeStart(std::optional<AudioCaptureError> error = std::nullopt) {
         auto completion = std::move(pendingStart);

@@ -437,8 +437,19 @@ void PulseAudioServer::writeTone(const fs::path& file, double frequency, double 
     std::ofstream(file, std::ios::binary) << wav;
 }
 
-void PulseAudioServer::writeSpeech(const fs::path& file, const std::string& text) {
-    const ProcessResult result = run({"flite", "-t", text, "-o", file.string()});
+int PulseAudioServer::clientRecordings() const {
+    std::istringstream list(pactl({"list", "short", "source-outputs"}));
+    int count = 0;
+    for (std::string line; std::getline(list, line);)
+        count += line.find("protocol-native") != std::string::npos ? 1 : 0;
+    return count;
+}
+
+void PulseAudioServer::writeSpeech(const fs::path& file, const std::string& text,
+                                   const std::string& voice) {
+    std::vector<std::string> arguments{"flite", "-t", text, "-o", file.string()};
+    if (!voice.empty()) arguments.insert(arguments.end(), {"-voice", voice});
+    const ProcessResult result = run(arguments);
     if (result.status != 0 || !fs::exists(file)) {
         throw std::runtime_error("flite failed: " + result.output);
     }

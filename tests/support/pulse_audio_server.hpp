@@ -22,9 +22,7 @@
 
 namespace quendra::test {
 
-// A process started for the sound server (paplay, the daemons), stopped and reaped when it
-// is dropped. Named apart from the end-to-end tests' process type, which is linked into the
-// same binary.
+// A child process (paplay) that is stopped and reaped when it is dropped.
 class SoundProcess {
   public:
     explicit SoundProcess(pid_t pid) : pid_(pid) {}
@@ -76,6 +74,9 @@ class PulseAudioServer {
     // Runs one pacmd command, for what pactl cannot do (kill-source-output, kill-client);
     // PulseAudio only.
     std::string pacmd(const std::vector<std::string>& arguments) const;
+    // Streams that clients record from the server (a remapped microphone records one of
+    // its own, not counted).
+    int clientRecordings() const;
     // Ends every recording of a source from the server's side, as a failing device would.
     void endRecordingsOf(const std::string& sourceName) const;
     // Plays a sound file into a sink (empty: the default sink) while the test goes on.
@@ -85,8 +86,9 @@ class PulseAudioServer {
     // A sine tone at 0.5 of full scale, 16-bit mono WAV.
     static void writeTone(const std::filesystem::path& file, double frequency, double seconds,
                           int sampleRate = 48000);
-    // Spoken English from flite, WAV.
-    static void writeSpeech(const std::filesystem::path& file, const std::string& text);
+    // Spoken English from flite, WAV, in flite's default voice or the one named.
+    static void writeSpeech(const std::filesystem::path& file, const std::string& text,
+                            const std::string& voice = {});
 
   private:
     void startDaemon(const Options& options);

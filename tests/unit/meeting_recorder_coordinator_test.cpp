@@ -357,6 +357,23 @@ TEST_F(MeetingRecorderCoordinatorTest, NewMeetingDuringARecordingDoesNothing) {
     EXPECT_TRUE(session().cues().empty());
 }
 
+TEST_F(MeetingRecorderCoordinatorTest, WakeTakesUpEndedSourcesOnlyWhileAMeetingIsOpen) {
+    coordinator->systemDidWake();
+    EXPECT_TRUE(takeLog().empty());
+    start();
+    takeLog();
+    coordinator->systemDidWake();
+    EXPECT_EQ(takeLog(), (CallLog{"capture.reconnectEndedSources"}));
+    coordinator->togglePauseResume();
+    takeLog();
+    coordinator->systemDidWake();
+    EXPECT_EQ(takeLog(), (CallLog{"capture.reconnectEndedSources"}));
+    coordinator->stopRecording();
+    takeLog();
+    coordinator->systemDidWake();
+    EXPECT_TRUE(takeLog().empty());
+}
+
 // Runs one meeting and stops it with `stop`; gives what an observer could see.
 struct StopOutcome {
     CallLog calls;

@@ -103,36 +103,31 @@ TEST(PendingApiRequests, EachCompletionRunsOnceForItsOwnAnswer) {
     EXPECT_EQ(pending.size(), 0u);
 }
 
-TEST(PendingApiRequests, AGonePageFailsEveryWaitingRequestOnceAndAnswersAfterwardsAreIgnored) {
+TEST(PendingApiRequests, AGonePageFailsEveryWaitingRequestOnceAndARetryWaitsAnew) {
     PendingApiRequests pending;
-    std::vector<std::pair<std::string, std::optional<std::string>>> calls;
-    std::string resent;
-    const auto completionFor = [&](std::string name) {
-        return [&, name](bool ok, int status, std::optional<Json> body,
-                         std::optional<std::string> message) {
-            EXPECT_FALSE(ok);
-            EXPECT_EQ(status, 0);
-            EXPECT_FALSE(body);
-            calls.emplace_back(name, std::move(message));
-            // A caller may ask again at once, through the next page.
-            if (name == "clients") resent = pending.add([](auto...) {});
-        };
+    std::vector<std::optional<std::string>> failures;
+    std::string retry;
+    const auto record = [&](bool ok, int status, std::optional<Json> body,
+                            std::optional<std::string> message) {
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(status, 0);
+        EXPECT_FALSE(body);
+        failures.push_back(std::move(message));
     };
-    const std::string clients = pending.add(completionFor("clients"));
-    pending.add(completionFor("templates"));
-    pending.failAll("page changed");
+    const std::string first = pending.add(record);
+    pending.add([&](bool, int, std::optional<Json>, std::optional<std::string> message) {
+        failures.push_back(std::move(message));
+        // Asked again of the page that replaced the old one.
+        retry = pending.add(record);
+    });
 
-    ASSERT_EQ(calls.size(), 2u);
-    for (const auto& [name, message] : calls) EXPECT_EQ(message, "page changed") << name;
-    EXPECT_EQ(pending.size(), 1u) << "the request sent from a completion is kept";
-    EXPECT_FALSE(pending.fail(clients, "again"));
-    const auto late = read(Json{{"type", "apiResponse"},
-                                {"requestId", clients},
-                                {"ok", true},
-                                {"status", 200},
-                                {"body", {{"success", true}}}});
-    EXPECT_FALSE(pending.answer(std::get<PageMessage::ApiResponse>(*late)));
-    EXPECT_EQ(calls.size(), 2u);
+    pending.failAll("page gone");
+    EXPECT_EQ(failures, (std::vector<std::optional<std::string>>{"page gone", "page gone"}));
+    EXPECT_EQ(pending.size(), 1u);
+    EXPECT_FALSE(pending.fail(first, "late")) << "answered already";
+    EXPECT_TRUE(pending.fail(retry, "second page gone"));
+    EXPECT_EQ(failures.back(), "second page gone");
+    EXPECT_EQ(pending.size(), 0u);
 }
 
 TEST(PageMessage, ApiAnswerFieldsOfTheWrongKindFallBackToDefaults) {

@@ -7,6 +7,7 @@
 #include <gtkmm.h>
 #include <gtkmm/init.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -16,13 +17,17 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/browser_window_controller.hpp"
 #include "app/browser_window_delegate.hpp"
 #include "app/download_manager.hpp"
 #include "app/tab_group_window.hpp"
 #include "core/app_settings.hpp"
+#include "core/atomic_text_file_writer.hpp"
 #include "core/key_value_store.hpp"
 #include "support/demo_server_process.hpp"
+#include "support/small_filesystem.hpp"
 
 namespace quendra {
 namespace {
@@ -300,8 +305,7 @@ TEST_F(WebEngineTest, RedirectsToAForeignSiteStayInTheWindow) {
     click(*primary_, "server-redirect-link");
     ASSERT_TRUE(waitUntil([&] {
         const auto current = primary_->currentURL();
-        return current && current->host() == test::foreignHost &&
-               current->path() == "/landed.html";
+        return current && current->host() == test::foreignHost && current->path() == "/landed.html";
     }));
     EXPECT_TRUE(external_.empty());
 }
@@ -388,6 +392,80 @@ TEST_F(WebEngineTest, PageBlobsAreDecodedAndSavedUnderTheirLastNameOnly) {
     EXPECT_FALSE(primary_->downloadToast().offersFileButtons());
     EXPECT_EQ(fileNames(downloads_), std::vector<std::string>{"passwd"});
 }
+
+TEST_F(WebEngineTest, PageExportsNamedToLeaveDownloadsLandInsideItUnderSafeNames) {
+    // The page's own way of exporting: a blob link with a download name, clicked.
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"../../outside.csv", "outside.csv"}, {"/etc/cron.d/job", "job"},
+        {"..\\..\\boot.ini", "_.._boot.ini"}, {"reports/../../../../escape.txt", "escape.txt"},
+        {"..", "Quendra-Download"},
+    };
+    for (const auto& [name, saved] : cases) {
+        const std::string script =
+            "(() => { const link = document.createElement('a');"
+            "link.href = URL.createObjectURL(new Blob(['x'], {type: 'text/plain'}));"
+            "link.setAttribute('download', " +
+            nlohmann::json(name).dump() +
+            "); document.body.appendChild(link); link.click(); link.remove(); })()";
+        primary_->webView().evaluateJavaScript(script, [](ScriptResult) {});
+        ASSERT_TRUE(waitUntil([&] { return fs::exists(downloads_ / saved); }))
+            << name << " was not saved as " << saved;
+    }
+    std::vector<std::string> expected;
+    for (const auto& [name, saved] : cases) expected.push_back(saved);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(fileNames(downloads_), expected);
+    // Nothing beside or above the folder.
+    const fs::path home = downloads_.parent_path();
+    for (const char* outside : {"outside.csv", "escape.txt", "job"}) {
+        EXPECT_FALSE(fs::exists(home / outside)) << outside;
+        EXPECT_FALSE(fs::exists(home.parent_path() / outside)) << outside;
+    }
+}
+
+// Every way a file reaches Downloads, into a folder that cannot take it: the engine's
+// download, a page's in-memory export, and the meeting's text export.
+struct UnwritableDownloadsCase {
+    test::SmallFilesystem::State state;
+    const char* reason;
+    std::vector<std::string> namesLeft;
+};
+
+class UnwritableDownloadsTest : public WebEngineTest,
+                                public ::testing::WithParamInterface<UnwritableDownloadsCase> {};
+
+TEST_P(UnwritableDownloadsTest, EverySaveFailsClearlyAndNothingIsLeftUnderItsName) {
+    const test::SmallFilesystem folder(downloads_, GetParam().state);
+    if (!folder.mounted()) GTEST_SKIP() << folder.whyNot();
+    const std::string reason = GetParam().reason;
+
+    click(*primary_, "docx-link");
+    ASSERT_TRUE(waitUntil([&] { return primary_->downloadToast().isPresented(); }));
+    EXPECT_NE(primary_->downloadToast().text(), "Saved report.docx");
+    EXPECT_FALSE(primary_->downloadToast().offersFileButtons());
+    settle();
+    EXPECT_EQ(fileNames(downloads_), GetParam().namesLeft);
+
+    primary_->downloadToast().dismiss();
+    click(*primary_, "blob-export-button");
+    ASSERT_TRUE(waitUntil([&] { return primary_->downloadToast().isPresented(); }));
+    EXPECT_EQ(primary_->downloadToast().text().raw(), "Could not save client-list.csv: " + reason);
+    EXPECT_FALSE(primary_->downloadToast().offersFileButtons());
+
+    EXPECT_EQ(
+        AtomicTextFileWriter::write(downloads_ / "Pension review.vtt", std::string(64 * 1024, 'w')),
+        reason);
+    EXPECT_EQ(fileNames(downloads_), GetParam().namesLeft);
+    EXPECT_EQ(pagePath(*primary_), "/");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FullOrReadOnly, UnwritableDownloadsTest,
+    ::testing::Values(UnwritableDownloadsCase{test::SmallFilesystem::State::full,
+                                              "No space left on device",
+                                              {test::SmallFilesystem::fillerName}},
+                      UnwritableDownloadsCase{
+                          test::SmallFilesystem::State::readOnly, "Read-only file system", {}}));
 
 struct NewWindowCase {
     const char* elementId;
