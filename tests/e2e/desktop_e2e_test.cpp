@@ -241,12 +241,6 @@ void DesktopE2eTest::pressKeys(const std::string& windowTitle, const std::string
     x_.pressKeys(window, keys);
 }
 
-void DesktopE2eTest::typeText(const std::string& windowTitle, const std::string& text) {
-    const unsigned long window = waitForWindow(windowTitle);
-    ASSERT_NE(window, 0u);
-    x_.typeText(window, text);
-}
-
 std::vector<nlohmann::json> DesktopE2eTest::requestsTo(const std::string& host) const {
     std::vector<nlohmann::json> requests;
     for (const auto& entry : demo_.logEntries()) {

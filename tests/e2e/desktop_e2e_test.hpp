@@ -59,7 +59,6 @@ class DesktopE2eTest : public ::testing::Test {
     // Clicks the centre of a page element.
     void clickElement(const std::string& windowTitle, const std::string& elementId);
     void pressKeys(const std::string& windowTitle, const std::string& keys);
-    void typeText(const std::string& windowTitle, const std::string& text);
     void activateAction(const std::string& name, GVariant* parameter = nullptr);
     // Types text into the focused field of the window, as the keyboard would.
     void typeText(const std::string& windowTitle, const std::string& text);

@@ -20,7 +20,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* dashboardTitle = "Dashboard \u2013 Quendra demo";
 // The demo's client pages are titled by the start of the client's id.
 constexpr const char* clientPageTitle = "Client 5f0c0001 \u2013 Quendra demo";
 constexpr const char* nextClientPageTitle = "Client 5f0c0002 \u2013 Quendra demo";
@@ -67,20 +66,10 @@ class MeetingWorkspaceTest : public DesktopE2eTest {
         x_.click(now->window, now->x, now->y);
     }
 
-    void signIn() {
-        clickElement(startPageTitle, "login-link");
-        const std::string loginTitle = "Sign in \u2013 Quendra demo";
-        waitForWindow(loginTitle);
-        clickElement(loginTitle, "login-email");
-        typeText(loginTitle, "adviser@quendra.test");
-        clickElement(loginTitle, "login-password");
-        typeText(loginTitle, QUENDRA_DEMO_ADVISER_PASSWORD);
-        pressKeys(loginTitle, "Return");
-        waitForWindow(dashboardTitle);
-        // The login typed by hand is offered for Quick Sign-In; not now. Then the page has
-        // settled: the banner and the profile line, which move the links, are in place.
-        ASSERT_TRUE(
-            eventually("the sign-in offer", [&] { return shows(dashboardTitle, "Not Now"); }));
+    // Signed in, with the offer to keep the typed login turned down for now; then the page
+    // has settled: the banner and the profile line, which move the links, are in place.
+    void signInAndSettle() {
+        signIn();
         clickNative(dashboardTitle, "Not Now");
         ASSERT_TRUE(
             eventually("the offer gone", [&] { return !shows(dashboardTitle, "Not Now"); }));
@@ -119,7 +108,7 @@ TEST_F(MeetingWorkspaceTest, AMeetingIsRecordedSentAndOpenedInOneSitting) {
     }));
     EXPECT_FALSE(shows(startPageTitle, "Start Recording")) << "the notepad opened signed out";
 
-    signIn();
+    signInAndSettle();
     // The sign-in fetches both lists once, through the page.
     ASSERT_TRUE(eventually("the lookups", [&] {
         return requestsFor("/api/clients/getAllClients") == 1 &&
@@ -282,7 +271,7 @@ TEST_F(MeetingWorkspaceTest, AMeetingIsRecordedSentAndOpenedInOneSitting) {
 TEST_F(MeetingWorkspaceTest, NotesAloneGoToTheMeetingsInboxAndARecordingOutlivesASignOut) {
     // A client list with nothing usable in it is asked for again when the notepad opens.
     setDemoSwitch("clients", "unusable");
-    signIn();
+    signInAndSettle();
     const std::size_t asked = requestsFor("/api/clients/getAllClients");
     EXPECT_GE(asked, 1u);
     setDemoSwitch("clients", "ok");

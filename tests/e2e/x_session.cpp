@@ -114,27 +114,14 @@ void XSession::click(unsigned long window, double x, double y) const {
 }
 
 void XSession::pressKeys(unsigned long window, const std::string& keys) const {
-    sendKeyboard(window, {"key", "--clearmodifiers", keys});
-}
-
-void XSession::typeText(unsigned long window, const std::string& text) const {
-    sendKeyboard(window, {"type", "--clearmodifiers", "--delay", "20", text});
-}
-
-void XSession::sendKeyboard(unsigned long window, const std::vector<std::string>& command) const {
     const auto geometry = this->geometry(window);
     ASSERT_TRUE(geometry.has_value());
     // With no window manager the keyboard follows the pointer and the focus set here.
-    std::vector<std::string> argv{"xdotool",
-                                  "mousemove",
-                                  "--window",
-                                  std::to_string(window),
-                                  std::to_string(geometry->width / 2),
-                                  std::to_string(geometry->height / 2),
-                                  "windowfocus",
-                                  std::to_string(window)};
-    argv.insert(argv.end(), command.begin(), command.end());
-    ASSERT_TRUE(run(argv).has_value()) << "xdotool could not type " << command.back();
+    const auto done =
+        run({"xdotool", "mousemove", "--window", std::to_string(window),
+             std::to_string(geometry->width / 2), std::to_string(geometry->height / 2),
+             "windowfocus", std::to_string(window), "key", "--clearmodifiers", keys});
+    ASSERT_TRUE(done.has_value()) << "xdotool could not type " << keys;
 }
 
 std::optional<ScreenStats> XSession::capture(unsigned long window, const std::string& name) const {

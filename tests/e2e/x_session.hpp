@@ -44,16 +44,12 @@ class XSession {
     void click(unsigned long window, double x, double y) const;
     // Keys in xdotool's notation ("ctrl+plus", "Return"), typed into the window.
     void pressKeys(unsigned long window, const std::string& keys) const;
-    // Text typed character by character into whatever has the window's keyboard focus.
-    void typeText(unsigned long window, const std::string& text) const;
     std::optional<ScreenStats> capture(unsigned long window, const std::string& name) const;
 
     // Runs a command on this display; its standard output, or nothing when it failed.
     std::optional<std::string> run(const std::vector<std::string>& argv) const;
 
   private:
-    void sendKeyboard(unsigned long window, const std::vector<std::string>& command) const;
-
     std::filesystem::path workDir_;
     std::unique_ptr<ChildProcess> server_;
     std::string display_;
