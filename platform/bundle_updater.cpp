@@ -3,9 +3,30 @@
 #include <utility>
 
 #include "platform/appcast_reader.hpp"
+#include "platform/debug_log.hpp"
 #include "platform/update_signature.hpp"
 
 namespace quendra {
+
+namespace {
+
+std::string_view outcomeName(BundleUpdater::Outcome outcome) {
+    switch (outcome) {
+        case BundleUpdater::Outcome::upToDate:
+            return "up-to-date";
+        case BundleUpdater::Outcome::installed:
+            return "installed";
+        case BundleUpdater::Outcome::refused:
+            return "refused";
+        case BundleUpdater::Outcome::failed:
+            return "failed";
+        case BundleUpdater::Outcome::busy:
+            return "busy";
+    }
+    return "unknown";
+}
+
+}  // namespace
 
 std::shared_ptr<BundleUpdater> BundleUpdater::create(
     Settings settings, std::weak_ptr<SoftwareUpdaterDelegate> delegate) {
@@ -101,6 +122,8 @@ void BundleUpdater::relaunch() {
 
 void BundleUpdater::finish(Outcome outcome) {
     if (outcome != Outcome::busy) checking_ = false;
+    // The only sign outside the app that a refused download was dealt with.
+    DebugLog::note("update-check", outcomeName(outcome));
     if (onCheckFinished) onCheckFinished(outcome);
 }
 

@@ -24,7 +24,8 @@ run_suite() {
 }
 
 echo "== Build with warnings as errors =="
-run_suite build/ci yes
+# Installed under /usr, as a Debian package is, so that the package tests build a real one.
+run_suite build/ci yes -DCMAKE_INSTALL_PREFIX=/usr
 # The sanitizers watch our own code; in the e2e runs nearly all the work is the browser
 # engine's, which is not instrumented, so the sanitizer build leaves that label out.
 echo "== Build with AddressSanitizer and UndefinedBehaviorSanitizer =="

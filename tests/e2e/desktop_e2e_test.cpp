@@ -27,7 +27,8 @@ std::string fileText(const std::filesystem::path& file) {
 
 }  // namespace
 
-DesktopE2eTest::DesktopE2eTest() {
+DesktopE2eTest::DesktopE2eTest(std::vector<std::string> demoArguments)
+    : demo_(std::move(demoArguments)) {
     startBus();
 }
 
@@ -78,14 +79,18 @@ void DesktopE2eTest::launchApp(const ChildProcess::Environment& extra) {
         {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"},
     });
     for (const auto& [name, value] : extra) environment[name] = value;
-    app_ = std::make_unique<ChildProcess>(std::vector<std::string>{QUENDRA_APP_BINARY}, environment,
-                                          home_.path() / "app.stderr");
+    app_ = std::make_unique<ChildProcess>(std::vector<std::string>{appProgram_.string()},
+                                          environment, home_.path() / "app.stderr");
     ASSERT_TRUE(app_->started());
     ASSERT_TRUE(eventually("the start page to finish loading", [&] {
         return !app_->running() || appDiagnosticCount("load-finished") > 0;
     }));
     ASSERT_TRUE(app_->running()) << "the app has ended";
     waitForWindow(startPageTitle);
+}
+
+pid_t DesktopE2eTest::appPid() const {
+    return app_ ? app_->pid() : -1;
 }
 
 bool DesktopE2eTest::eventually(const std::string& what, const std::function<bool()>& condition,

@@ -37,13 +37,16 @@ struct LocatedElement {
 // addresses handed to other programs, and what the demo server received.
 class DesktopE2eTest : public ::testing::Test {
   protected:
-    DesktopE2eTest();
+    // The demo server is started with these extra arguments.
+    explicit DesktopE2eTest(std::vector<std::string> demoArguments = {});
     ~DesktopE2eTest() override;
 
     void TearDown() override;
 
     // Starts the app and waits for its primary window to show the start page.
     void launchApp(const ChildProcess::Environment& extra = {});
+    // The process the app runs in, once launched.
+    pid_t appPid() const;
     // Waits for a visible window with exactly this title.
     unsigned long waitForWindow(const std::string& title);
     // Sets a preference before the app starts, as the settings window would have.
@@ -85,6 +88,8 @@ class DesktopE2eTest : public ::testing::Test {
     TestHome home_;
     XSession x_{home_.path()};
     DemoServerProcess demo_;
+    // What launchApp starts: the build's program unless a test installed one.
+    std::filesystem::path appProgram_ = QUENDRA_APP_BINARY;
 
   private:
     void startBus();
