@@ -215,9 +215,10 @@ void AppDelegate::setupMeetingCoordinator() {
     recorder.onStateChanged = [this] { meetingRecorderStateDidChange(); };
     recorder.onTranscriptChanged = [this] { meetingTranscriptDidChange(); };
     recorder.onNotice = [this](const std::string& message, bool showsSettings) {
-        const auto text = message.empty() ? std::nullopt : std::optional<std::string>(message);
+        meetingNotice_ = message.empty() ? std::nullopt : std::optional<std::string>(message);
+        meetingNoticeShowsSettings_ = showsSettings;
         forEachWindow([&](BrowserWindowController& window) {
-            window.meetingDrawer().showNotice(text, showsSettings);
+            window.meetingDrawer().showNotice(meetingNotice_, showsSettings);
         });
     };
     recorder.onAudioLevelChanged = [this](MeetingSpeaker speaker, float level) {
@@ -917,6 +918,7 @@ void AppDelegate::seedMeetingDrawer(BrowserWindowController& window) {
     drawer.setClientOptions(meetingLookups_.clientGroups(),
                             lockCoordinator().lastSnapshot().activeClientGroupId());
     drawer.setTemplateOptions(meetingLookups_.fileNoteTemplates());
+    drawer.showNotice(meetingNotice_, meetingNoticeShowsSettings_);
 }
 
 void AppDelegate::wireDesktopUploadCallbacks(BrowserWindowController& window) {

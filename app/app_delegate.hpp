@@ -222,6 +222,10 @@ class AppDelegate : public BrowserWindowDelegate, public std::enable_shared_from
     std::optional<std::filesystem::path> relaunchTarget_;
     std::unique_ptr<MeetingCommands> meetingCommands_;
     MeetingLookupCache meetingLookups_;
+    // The recorder's notice as it stands, for drawers of windows opened after it came (the
+    // notice of a meeting recovered at launch comes before the first window).
+    std::optional<std::string> meetingNotice_;
+    bool meetingNoticeShowsSettings_ = false;
 };
 
 }  // namespace quendra

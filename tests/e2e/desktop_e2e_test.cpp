@@ -224,14 +224,23 @@ void DesktopE2eTest::typeText(const std::string& windowTitle, const std::string&
         << "xdotool could not type into " << windowTitle;
 }
 
+void DesktopE2eTest::fillField(const std::string& windowTitle, const std::string& elementId,
+                               const std::string& text) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        clickElement(windowTitle, elementId);
+        pressKeys(windowTitle, "ctrl+a");
+        typeText(windowTitle, text);
+        if (elementText(windowTitle, elementId) == text) return;
+    }
+    ADD_FAILURE() << "#" << elementId << " never came to hold what was typed";
+}
+
 void DesktopE2eTest::signIn() {
     constexpr const char* loginPage = "Sign in – Quendra demo";
     clickElement(startPageTitle, "login-link");
     ASSERT_NE(waitForWindow(loginPage), 0u);
-    clickElement(loginPage, "login-email");
-    typeText(loginPage, "adviser@quendra.test");
-    clickElement(loginPage, "login-password");
-    typeText(loginPage, QUENDRA_DEMO_ADVISER_PASSWORD);
+    fillField(loginPage, "login-email", "adviser@quendra.test");
+    fillField(loginPage, "login-password", QUENDRA_DEMO_ADVISER_PASSWORD);
     pressKeys(loginPage, "Return");
     ASSERT_NE(waitForWindow(dashboardTitle), 0u);
     // The offer to keep the typed login comes once the app has heard the page is signed in.

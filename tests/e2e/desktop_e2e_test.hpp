@@ -65,6 +65,10 @@ class DesktopE2eTest : public ::testing::Test {
     void activateAction(const std::string& name, GVariant* parameter = nullptr);
     // Types text into the focused field of the window, as the keyboard would.
     void typeText(const std::string& windowTitle, const std::string& text);
+    // Types `text` into a page's input field until the field holds exactly it: keys typed
+    // through a loaded X server now and then arrive without their Shift (an "@" as "2").
+    void fillField(const std::string& windowTitle, const std::string& elementId,
+                   const std::string& text);
     // Signs in on the demo's sign-in page from the start page, typing the demo's login;
     // the window then shows the dashboard (`dashboardTitle`).
     void signIn();

@@ -42,6 +42,14 @@ TEST_F(MeetingRecoveryTest, UnfinishedMeetingIsBackAfterTheNextLaunch) {
     EXPECT_NE(note.find("00:32"), std::string::npos) << note;
     // Still there for the next crash until the meeting is sent or a new one begins.
     EXPECT_TRUE(std::filesystem::exists(journal));
+
+    // The notepad says so, although the notice came before its window did.
+    signIn();
+    activateAction("toggleMeetingDrawer");
+    EXPECT_TRUE(eventually("the recovery notice in the notepad", [&] {
+        return findElement(dashboardTitle, "native-containing:Recovered an unfinished meeting")
+            .has_value();
+    }));
 }
 
 }  // namespace
