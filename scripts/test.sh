@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 label=${QUENDRA_TEST_LABEL:-}
+ubsan_options="print_stacktrace=1:suppressions=$PWD/tests/ubsan_suppressions.txt"
 
 # The e2e label (the real app on a virtual display) runs one test at a time under
 # xvfb-run and dbus-run-session; every other label runs in parallel without them.
@@ -32,10 +33,10 @@ echo "== Build with AddressSanitizer and UndefinedBehaviorSanitizer =="
 # Leaks are checked in the core's tests. Tests that load the desktop's libraries and the
 # toolkit's modules keep their memory until exit, partly in modules unloaded without
 # symbols, so there the leak checker cannot tell theirs from ours.
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=$ubsan_options \
     run_suite build/asan no -DQUENDRA_SANITIZE=ON -DQUENDRA_BUILD_BENCHMARKS=OFF
 if [ -z "$label" ] || [ "$label" = unit ]; then
-    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=$ubsan_options \
         ctest --test-dir build/asan --output-on-failure -j "$(nproc)" -L unit
 fi
 echo "== Fuzzers of the parsers that read outside input =="
