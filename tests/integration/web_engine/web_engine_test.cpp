@@ -269,7 +269,9 @@ Glib::RefPtr<Gtk::Application> WebEngineTest::application_;
 
 TEST_F(WebEngineTest, InternalLinksLoadHereAndForeignClicksGoToTheBrowser) {
     click(*primary_, "internal-link");
-    ASSERT_TRUE(waitUntil([&] { return pagePath(*primary_) == "/pages/second.html"; }));
+    // Loaded to its end: a load begun before then would cancel it, and its finish.
+    ASSERT_TRUE(waitUntil(
+        [&] { return pagePath(*primary_) == "/pages/second.html" && finishedLoads_ >= 2; }));
     EXPECT_TRUE(external_.empty());
 
     primary_->webView().load(url("/"));
