@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/audio_level_meter.hpp"
+#include "core/speech/audio_level_meter.hpp"
 
 namespace quendra {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/client_route_parser.hpp"
-#include "core/desktop_api_client.hpp"
+#include "core/meeting/desktop_api_client.hpp"
+#include "core/security/client_route_parser.hpp"
 
 namespace quendra {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/transcript_cue.hpp"
+#include "core/meeting/transcript_cue.hpp"
 
 namespace quendra::bench {
 

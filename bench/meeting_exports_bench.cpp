@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/meeting_notes_formatter.hpp"
-#include "core/web_vtt_formatter.hpp"
+#include "core/meeting/meeting_notes_formatter.hpp"
+#include "core/meeting/web_vtt_formatter.hpp"
 
 namespace quendra {
 namespace {

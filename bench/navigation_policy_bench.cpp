@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app_config.hpp"
-#include "core/navigation_policy.hpp"
+#include "core/browser/navigation_policy.hpp"
+#include "core/configuration/app_config.hpp"
 
 namespace quendra {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/qd_select_list_state.hpp"
+#include "core/widgets/qd_select_list_state.hpp"
 
 namespace quendra {
 namespace {

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/live_transcript.hpp"
-#include "core/transcript_document.hpp"
+#include "core/meeting/transcript_document.hpp"
 
 namespace quendra {
 namespace {

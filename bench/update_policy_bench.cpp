@@ -2,8 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/desktop_update_manifest.hpp"
-#include "core/update_policy.hpp"
+#include "core/updates/desktop_update_manifest.hpp"
+#include "core/updates/update_policy.hpp"
 
 namespace quendra {
 namespace {

@@ -1,5 +1,5 @@
 // The Base64 text of files a page exports through the bridge.
-#include "core/base64_decoder.hpp"
+#include "core/base/base64_decoder.hpp"
 #include "fuzz/fuzz_input.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

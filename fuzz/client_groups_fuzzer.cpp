@@ -1,7 +1,7 @@
 // The client list answer of the API: any body a server or a page can produce.
 #include <set>
 
-#include "core/desktop_api_client.hpp"
+#include "core/meeting/desktop_api_client.hpp"
 #include "fuzz/fuzz_input.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

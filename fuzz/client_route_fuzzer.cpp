@@ -1,6 +1,6 @@
 // Page paths, which the web application and any link the Adviser follows decide.
-#include "core/client_route_parser.hpp"
-#include "core/uuid.hpp"
+#include "core/base/uuid.hpp"
+#include "core/security/client_route_parser.hpp"
 #include "fuzz/fuzz_input.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,5 +1,5 @@
 // The template list answer of the API.
-#include "core/desktop_api_client.hpp"
+#include "core/meeting/desktop_api_client.hpp"
 #include "fuzz/fuzz_input.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,5 +1,5 @@
 // A meeting journal as a crash, a full disk or a damaged drive could leave it.
-#include "core/meeting_journal.hpp"
+#include "core/meeting/meeting_journal.hpp"
 #include "fuzz/fuzz_input.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

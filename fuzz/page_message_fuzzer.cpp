@@ -1,5 +1,5 @@
 // Page messages as the relay hands them over: any text a page can post.
-#include "core/page_message.hpp"
+#include "core/browser/page_message.hpp"
 #include "fuzz/fuzz_input.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

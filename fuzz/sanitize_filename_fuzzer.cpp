@@ -1,5 +1,5 @@
 // File names suggested by pages and servers for the Downloads folder.
-#include "core/download_helper.hpp"
+#include "core/base/download_helper.hpp"
 #include "fuzz/fuzz_input.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

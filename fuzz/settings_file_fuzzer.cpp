@@ -4,9 +4,9 @@
 
 #include <fstream>
 
-#include "core/app_settings.hpp"
+#include "core/configuration/app_settings.hpp"
 #include "fuzz/fuzz_input.hpp"
-#include "platform/json_file_store.hpp"
+#include "platform/configuration/json_file_store.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The update manifest as any server or a network in the middle could serve it.
-#include "core/desktop_update_manifest.hpp"
+#include "core/updates/desktop_update_manifest.hpp"
 #include "fuzz/fuzz_input.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,6 +1,6 @@
 // The upload endpoint's answer: the first byte picks success and status, the rest is the
 // body; the message is the body's text as the transport would carry it.
-#include "core/desktop_api_client.hpp"
+#include "core/meeting/desktop_api_client.hpp"
 #include "fuzz/fuzz_input.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,6 +1,6 @@
 // Addresses that pages navigate to, link to or report: the navigation policy and the
 // page-message origins are read through this parser.
-#include "core/url.hpp"
+#include "core/base/url.hpp"
 #include "fuzz/fuzz_input.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

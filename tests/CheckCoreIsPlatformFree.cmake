@@ -10,7 +10,7 @@ if(hits)
   message(FATAL_ERROR "The core's tests link platform libraries: ${hits}")
 endif()
 
-file(GLOB sources ${CORE_DIR}/*.hpp ${CORE_DIR}/*.cpp ${CORE_DIR}/*.in)
+file(GLOB_RECURSE sources ${CORE_DIR}/*.hpp ${CORE_DIR}/*.cpp ${CORE_DIR}/*.in)
 foreach(source IN LISTS sources)
   file(STRINGS ${source} includes REGEX "^#include <(${forbidden})")
   if(includes)

@@ -4,8 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/brand_resources.hpp"
-#include "app/meeting_drawer_view.hpp"
+#include "app/meeting/meeting_drawer_view.hpp"
+#include "app/widgets/brand_resources.hpp"
 #include "bench/live_transcript.hpp"
 #include "tests/support/gtk_test_environment.hpp"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/brand_resources.hpp"
-#include "app/qd_floating_select_field.hpp"
+#include "app/widgets/brand_resources.hpp"
+#include "app/widgets/qd_floating_select_field.hpp"
 #include "tests/support/gtk_test_environment.hpp"
 
 namespace quendra {

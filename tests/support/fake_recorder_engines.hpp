@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/audio_capturing.hpp"
-#include "core/recording_indicator.hpp"
-#include "core/repeating_timer.hpp"
-#include "core/speech_engine.hpp"
+#include "core/base/repeating_timer.hpp"
+#include "core/meeting/recording_indicator.hpp"
+#include "core/speech/audio_capturing.hpp"
+#include "core/speech/speech_engine.hpp"
 
 namespace quendra {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "core/meeting_recorder_coordinator.hpp"
+#include "core/meeting/meeting_recorder_coordinator.hpp"
 #include "tests/support/fake_recorder_engines.hpp"
 
 int main(int argc, char** argv) {

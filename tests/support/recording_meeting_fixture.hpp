@@ -16,10 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/audio_capture_interruption.hpp"
-#include "core/meeting_recorder_coordinator.hpp"
-#include "platform/pocket_sphinx_transcriber.hpp"
-#include "platform/pulse_audio_capture_engine.hpp"
+#include "core/meeting/meeting_recorder_coordinator.hpp"
+#include "core/speech/audio_capture_interruption.hpp"
+#include "platform/speech/pocket_sphinx_transcriber.hpp"
+#include "platform/speech/pulse_audio_capture_engine.hpp"
 #include "tests/support/fake_recorder_engines.hpp"
 #include "tests/support/main_context.hpp"
 #include "tests/support/pulse_audio_server.hpp"

@@ -12,7 +12,7 @@
 #include <set>
 #include <string>
 
-#include "core/app_config.hpp"
+#include "core/configuration/app_config.hpp"
 
 namespace quendra::test {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/pcm_audio_buffer.hpp"
+#include "core/speech/pcm_audio_buffer.hpp"
 
 namespace quendra::testing {
 

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "platform/pocket_sphinx_transcriber.hpp"
+#include "platform/speech/pocket_sphinx_transcriber.hpp"
 #include "tests/support/word_error_rate.hpp"
 
 namespace quendra::testing {

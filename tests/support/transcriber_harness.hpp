@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/on_device_transcriber.hpp"
-#include "platform/pocket_sphinx_engine.hpp"
+#include "core/speech/on_device_transcriber.hpp"
+#include "platform/speech/pocket_sphinx_engine.hpp"
 
 namespace quendra::testing {
 

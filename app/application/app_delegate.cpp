@@ -1,0 +1,281 @@
+#include "app/application/app_delegate.hpp"
+
+#include <adwaita.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "app/browser/web_view_configuration.hpp"
+#include "app/widgets/brand_resources.hpp"
+#include "core/configuration/app_config.hpp"
+#include "platform/application/gio_reachability_source.hpp"
+#include "platform/configuration/json_file_store.hpp"
+
+namespace quendra {
+
+AppDelegate::Services AppDelegate::Services::standard() {
+    const std::string appId(AppConfig::bundleIdentifier());
+    Services services;
+    services.keychainService = AppConfig::keychainService();
+    services.authentication.actionId = appId + ".unlock";
+    services.authentication.pamService = appId;
+    return services;
+}
+
+AppDelegate::AppDelegate(Services services)
+    : application_(Gtk::Application::create(std::string(AppConfig::bundleIdentifier()))),
+      preferences_(JsonFileStore::standard()),
+      settings_(*preferences_),
+      windows_(application_),
+      lock_(std::make_shared<SessionLockFlow>(application_, settings_, windows_,
+                                              services.keychainService,
+                                              std::move(services.authentication))),
+      meeting_(std::make_shared<MeetingWorkspace>(
+          *application_, windows_,
+          [this]() -> const WebAuthSnapshot& { return lock_->lockCoordinator().lastSnapshot(); })),
+      updates_(std::make_shared<UpdatePresentation>(application_, windows_)),
+      commands_(application_, windows_, settings_,
+                {.newTab = [this] { newTab(); },
+                 .newWindow = [this] { newWindow(); },
+                 .checkForUpdates = [this] { updates_->checkForUpdates(); },
+                 .lockNow = [this] { lock_->lockNow(); },
+                 .openSettings = [this] { lock_->openSettings(); },
+                 .toggleMeetingDrawer =
+                     [this](BrowserWindowController& window) { meeting_->toggleDrawer(window); },
+                 .toolbarToggled = [this] { lock_->refreshSettingsWindow(); }}),
+      networkMonitor_(std::make_unique<GioReachabilitySource>()) {
+    connectCollaborators();
+    application_->signal_startup().connect([] {
+        adw_init();
+        BrandResources::registerBundledFonts();
+        BrandResources::installStyleSheet();
+    });
+}
+
+AppDelegate::~AppDelegate() {
+    activityCheck_.disconnect();
+}
+
+void AppDelegate::connectCollaborators() {
+    lock_->onQuickSignInOfferAccepted = [this] { meeting_->updateAvailability(); };
+    lock_->onClearWebsiteCacheRequested = [this] { commands_.clearWebsiteCache(); };
+    lock_->onOpenDownloadsFolderRequested = [this] { commands_.openDownloadsFolder(); };
+    meeting_->onRecorderStateChanged = [this] { updates_->meetingRecordingEnded(); };
+    updates_->isMeetingRecordingActive = [this] { return meeting_->isRecordingActive(); };
+}
+
+int AppDelegate::run(int argc, char* argv[]) {
+    watchWindowActivity();
+    if (AutomationProbe::requested()) {
+        automationProbe_ =
+            AutomationProbe::install(*application_, [this] { return windows_.all(); });
+    }
+    // A second launch reaches the running instance as another activation.
+    application_->signal_activate().connect([this] {
+        if (hasLaunched_) {
+            applicationShouldHandleReopen();
+        } else {
+            hasLaunched_ = true;
+            applicationDidFinishLaunching();
+        }
+    });
+    // Closing the last window leaves the application running until the user quits.
+    application_->hold();
+    return application_->run(argc, argv);
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    launch(AppConfig::adviserOrigin());
+}
+
+void AppDelegate::launch(const Url& startURL) {
+    commands_.install();
+    setupSessionEvents();
+    setupNetworkMonitor();
+    meeting_->start();
+    updates_->start();
+    lock_->launch([&] {
+        windows_.showInNewGroup(
+            createBrowserWindow(startURL, nullptr, true, false, std::nullopt, true));
+    });
+}
+
+void AppDelegate::setupSessionEvents() {
+    sessionEvents_.onSleepOrLock = [this] {
+        lock_->carryOut(LockLifecycle::systemWillSleepOrLock(lock_->lockCoordinator()));
+    };
+    sessionEvents_.onWake = [this] {
+        lock_->carryOut(LockLifecycle::systemDidWake(lock_->lockCoordinator(), isActive_));
+        meeting_->systemDidWake();
+    };
+    sessionEvents_.start();
+}
+
+// Windows show the offline screen themselves when a load fails; the network coming back
+// retries exactly those.
+void AppDelegate::setupNetworkMonitor() {
+    networkMonitor_.onStatusChange = [weakSelf = weak_from_this()](bool online) {
+        auto self = weakSelf.lock();
+        if (!self || !online) return;
+        for (const auto& window : self->windows_.all()) {
+            if (window->isShowingOfflineView()) window->retryLoad();
+        }
+    };
+    networkMonitor_.start();
+}
+
+// The app is active while one of its windows has the focus. Focus passing from one of its
+// windows to another leaves none active for a moment, so the state is read once focus
+// has settled.
+void AppDelegate::watchWindowActivity() {
+    application_->signal_window_added().connect([this](Gtk::Window* window) {
+        window->property_is_active().signal_changed().connect([this] {
+            activityCheck_.disconnect();
+            activityCheck_ = Glib::signal_timeout().connect(
+                [this] {
+                    updateActivity();
+                    return false;
+                },
+                150);
+        });
+    });
+}
+
+void AppDelegate::updateActivity() {
+    const auto windows = application_->get_windows();
+    const bool active =
+        std::any_of(windows.begin(), windows.end(), [](Gtk::Window* w) { return w->is_active(); });
+    if (active == isActive_) return;
+    isActive_ = active;
+    active ? applicationDidBecomeActive() : applicationDidResignActive();
+}
+
+void AppDelegate::applicationDidBecomeActive() {
+    updates_->applicationDidBecomeActive();
+    lock_->carryOut(LockLifecycle::appDidBecomeActive(lock_->lockCoordinator(),
+                                                      std::chrono::system_clock::now()));
+}
+
+void AppDelegate::applicationDidResignActive() {
+    LockLifecycle::appDidResignActive(lock_->lockCoordinator(), std::chrono::system_clock::now());
+}
+
+void AppDelegate::applicationShouldHandleReopen() {
+    const auto& all = windows_.all();
+    const bool anyVisible = std::any_of(all.begin(), all.end(), [](const auto& c) {
+        return c->window() && c->window()->is_visible();
+    });
+    if (!anyVisible && all.empty()) {
+        windows_.showInNewGroup(createBrowserWindow(AppConfig::adviserOrigin(), nullptr, true,
+                                                    false, std::nullopt, false));
+    } else if (!anyVisible) {
+        all.front()->present();
+    }
+    lock_->carryOut(
+        LockLifecycle::appReopened(lock_->lockCoordinator(), std::chrono::system_clock::now()));
+}
+
+std::shared_ptr<BrowserWindowController> AppDelegate::createBrowserWindow(
+    const std::optional<Url>& url, std::shared_ptr<WebEngineView> webView, bool isPrimary,
+    bool isPopup, const std::optional<PopupSize>& popupSize, bool showSplash) {
+    if (!webView) webView = std::make_shared<WebEngineView>(WebViewConfiguration::makeDefault());
+    BrowserWindowController::Options options{url,     std::move(webView), isPrimary,
+                                             isPopup, popupSize,          showSplash};
+    auto controller = std::make_shared<BrowserWindowController>(std::move(options), settings_);
+    controller->setDelegate(weak_from_this());
+    meeting_->prepare(*controller);
+    windows_.add(controller);
+    updates_->apply(*controller);
+    lock_->coverIfLocked(*controller);
+    return controller;
+}
+
+void AppDelegate::newTab() {
+    auto active = windows_.active();
+    if (!active) {
+        newWindow();
+        return;
+    }
+    browserWindowOpenNewTab(*active, active->currentURL().value_or(AppConfig::adviserOrigin()),
+                            nullptr);
+}
+
+void AppDelegate::newWindow() {
+    auto active = windows_.active();
+    const Url url = active ? active->currentURL().value_or(AppConfig::adviserOrigin())
+                           : AppConfig::adviserOrigin();
+    windows_.showInNewGroup(
+        createBrowserWindow(url, nullptr, windows_.empty(), false, std::nullopt, false));
+}
+
+void AppDelegate::browserWindowDidClose(BrowserWindowController& window) {
+    windows_.remove(window);
+}
+
+std::shared_ptr<BrowserWindowController> AppDelegate::browserWindowOpenNewTab(
+    BrowserWindowController& source, const std::optional<Url>& url,
+    std::shared_ptr<WebEngineView> webView) {
+    const auto load = webView ? std::nullopt : url;
+    auto controller =
+        createBrowserWindow(load, std::move(webView), false, false, std::nullopt, false);
+    windows_.showBeside(source, controller);
+    return controller;
+}
+
+std::shared_ptr<BrowserWindowController> AppDelegate::browserWindowOpenPopup(
+    BrowserWindowController&, std::shared_ptr<WebEngineView> webView, PopupSize size) {
+    auto controller =
+        createBrowserWindow(std::nullopt, std::move(webView), false, true, size, false);
+    controller->presentPopup(*application_);
+    return controller;
+}
+
+void AppDelegate::browserWindowDidReceiveAuthSnapshot(BrowserWindowController& window,
+                                                      const WebAuthSnapshot& snapshot) {
+    lock_->handleAuthSnapshot(window, snapshot);
+    meeting_->handleAuthSnapshot(window, snapshot);
+}
+
+void AppDelegate::browserWindowDidSubmitLogin(BrowserWindowController&, const std::string& email,
+                                              const std::string& password) {
+    lock_->handleLoginSubmission(email, password);
+}
+
+void AppDelegate::browserWindowDidRequestUnlock(BrowserWindowController&) {
+    lock_->promptBiometricUnlock();
+}
+
+void AppDelegate::browserWindowDidRequestSignOutFromLock(BrowserWindowController&) {
+    lock_->signOutFromLock();
+}
+
+void AppDelegate::browserWindowDidRequestLock(BrowserWindowController&) {
+    lock_->lockNow();
+}
+
+void AppDelegate::browserWindowDidRequestQuickSignIn(BrowserWindowController& window) {
+    lock_->runQuickSignIn(window, false);
+}
+
+void AppDelegate::browserWindowDidRequestSettings(BrowserWindowController&) {
+    lock_->openSettings();
+}
+
+void AppDelegate::browserWindowDidAcceptQuickSignInOffer(BrowserWindowController& window) {
+    lock_->acceptQuickSignInOffer(window);
+}
+
+void AppDelegate::browserWindowDidDismissQuickSignInOffer(BrowserWindowController&,
+                                                          bool permanently) {
+    lock_->dismissQuickSignInOffer(permanently);
+}
+
+void AppDelegate::browserWindowDidReceiveAuthToken(BrowserWindowController& window) {
+    meeting_->handleAuthToken(window);
+}
+
+void AppDelegate::browserWindowDidToggleMeetingDrawer(BrowserWindowController& window) {
+    meeting_->toggleDrawer(window);
+}
+
+}  // namespace quendra

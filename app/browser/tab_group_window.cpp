@@ -1,0 +1,108 @@
+#include "app/browser/tab_group_window.hpp"
+
+#include "core/configuration/app_config.hpp"
+
+namespace quendra {
+
+TabGroupWindow::TabGroupWindow(const Glib::RefPtr<Gtk::Application>& application)
+    : Gtk::ApplicationWindow(application),
+      tabView_(ADW_TAB_VIEW(adw_tab_view_new())),
+      tabBar_(ADW_TAB_BAR(adw_tab_bar_new())) {
+    set_title(Glib::ustring(AppConfig::appName.data(), AppConfig::appName.size()));
+    set_default_size(1440, 900);
+    set_size_request(980, 640);
+    set_show_menubar(true);
+
+    adw_tab_bar_set_view(tabBar_, tabView_);
+    adw_tab_bar_set_autohide(tabBar_, TRUE);
+    auto* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_box_append(GTK_BOX(box), GTK_WIDGET(tabBar_));
+    gtk_widget_set_vexpand(GTK_WIDGET(tabView_), TRUE);
+    gtk_box_append(GTK_BOX(box), GTK_WIDGET(tabView_));
+    set_child(*Glib::wrap(box));
+
+    g_signal_connect(tabView_, "close-page", G_CALLBACK(handleClosePage), this);
+    g_signal_connect(tabView_, "notify::selected-page", G_CALLBACK(handleSelectedPage), this);
+
+    // Closing the window closes every tab, so each controller hears that it closed.
+    signal_close_request().connect(
+        [this] {
+            while (adw_tab_view_get_n_pages(tabView_) > 0) {
+                adw_tab_view_close_page(tabView_, adw_tab_view_get_nth_page(tabView_, 0));
+            }
+            return false;
+        },
+        false);
+}
+
+TabGroupWindow::~TabGroupWindow() { g_signal_handlers_disconnect_by_data(tabView_, this); }
+
+void TabGroupWindow::addPage(Gtk::Widget& content, Gtk::Widget* after, bool select) {
+    AdwTabPage* page = nullptr;
+    AdwTabPage* afterPage = after ? adw_tab_view_get_page(tabView_, after->gobj()) : nullptr;
+    if (afterPage) {
+        page = adw_tab_view_insert(tabView_, content.gobj(), adw_tab_view_get_page_position(tabView_, afterPage) + 1);
+    } else {
+        page = adw_tab_view_append(tabView_, content.gobj());
+    }
+    adw_tab_page_set_title(page, get_title().c_str());
+    if (select) adw_tab_view_set_selected_page(tabView_, page);
+}
+
+void TabGroupWindow::setPageTitle(Gtk::Widget& content, const Glib::ustring& title) {
+    if (AdwTabPage* page = adw_tab_view_get_page(tabView_, content.gobj())) {
+        adw_tab_page_set_title(page, title.c_str());
+        syncWindowTitle();
+    }
+}
+
+void TabGroupWindow::selectPage(Gtk::Widget& content) {
+    if (AdwTabPage* page = adw_tab_view_get_page(tabView_, content.gobj())) {
+        adw_tab_view_set_selected_page(tabView_, page);
+    }
+}
+
+void TabGroupWindow::closePage(Gtk::Widget& content) {
+    if (AdwTabPage* page = adw_tab_view_get_page(tabView_, content.gobj())) {
+        adw_tab_view_close_page(tabView_, page);
+    }
+}
+
+bool TabGroupWindow::isSelected(Gtk::Widget& content) const {
+    AdwTabPage* selected = adw_tab_view_get_selected_page(tabView_);
+    return selected && adw_tab_page_get_child(selected) == content.gobj();
+}
+
+void TabGroupWindow::selectPreviousPage() { adw_tab_view_select_previous_page(tabView_); }
+void TabGroupWindow::selectNextPage() { adw_tab_view_select_next_page(tabView_); }
+
+void TabGroupWindow::transferPage(Gtk::Widget& content, TabGroupWindow& destination) {
+    AdwTabPage* page = adw_tab_view_get_page(tabView_, content.gobj());
+    if (!page || &destination == this) return;
+    adw_tab_view_transfer_page(tabView_, page, destination.tabView_, destination.pageCount());
+    if (pageCount() == 0) hide();
+}
+
+int TabGroupWindow::pageCount() const { return adw_tab_view_get_n_pages(tabView_); }
+
+// Only a real close tells the owner; a tab moved to another group is not closed.
+gboolean TabGroupWindow::handleClosePage(AdwTabView* view, AdwTabPage* page, gpointer self) {
+    auto* window = static_cast<TabGroupWindow*>(self);
+    Gtk::Widget* content = Glib::wrap(adw_tab_page_get_child(page));
+    adw_tab_view_close_page_finish(view, page, TRUE);
+    if (window->onPageClosed && content) window->onPageClosed(*content);
+    if (window->pageCount() == 0) window->hide();
+    return GDK_EVENT_STOP;
+}
+
+void TabGroupWindow::handleSelectedPage(GObject*, GParamSpec*, gpointer self) {
+    static_cast<TabGroupWindow*>(self)->syncWindowTitle();
+}
+
+void TabGroupWindow::syncWindowTitle() {
+    if (AdwTabPage* selected = adw_tab_view_get_selected_page(tabView_)) {
+        set_title(adw_tab_page_get_title(selected));
+    }
+}
+
+}  // namespace quendra

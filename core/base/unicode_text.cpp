@@ -1,0 +1,109 @@
+#include "core/base/unicode_text.hpp"
+
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace quendra::unicode_text {
+namespace {
+
+// Bytes that are not valid UTF-8 count as text, never as white space.
+bool isSpace(UChar32 c) {
+    return c >= 0 && u_isUWhiteSpace(c);
+}
+
+// ICU measures text in 32-bit offsets; no page field or transcript comes near that
+// limit, and cutting a longer text short is safer than handing ICU a negative length.
+int32_t lengthOf(std::string_view text) {
+    constexpr auto limit = static_cast<std::size_t>(std::numeric_limits<int32_t>::max());
+    return static_cast<int32_t>(std::min(text.size(), limit));
+}
+
+icu::UnicodeString toUnicode(std::string_view text) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), lengthOf(text)));
+}
+
+std::size_t leadingSpaceBytes(std::string_view text) {
+    int32_t i = 0;
+    const int32_t length = lengthOf(text);
+    while (i < length) {
+        const int32_t start = i;
+        UChar32 c;
+        U8_NEXT(text.data(), i, length, c);
+        if (!isSpace(c)) return static_cast<std::size_t>(start);
+    }
+    return text.size();
+}
+
+// Where the text ends once trailing white space is dropped.
+std::size_t endWithoutTrailingSpace(std::string_view text) {
+    int32_t i = lengthOf(text);
+    while (i > 0) {
+        const int32_t end = i;
+        UChar32 c;
+        U8_PREV(text.data(), 0, i, c);
+        if (!isSpace(c)) return static_cast<std::size_t>(end);
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string trimmed(std::string_view text) {
+    std::string result(text);
+    trim(result);
+    return result;
+}
+
+void trim(std::string& text) {
+    text.erase(endWithoutTrailingSpace(text));
+    text.erase(0, leadingSpaceBytes(text));
+}
+
+bool isBlank(std::string_view text) {
+    return leadingSpaceBytes(text) == text.size();
+}
+
+std::size_t wordCount(std::string_view text) {
+    std::size_t words = 0;
+    bool inWord = false;
+    int32_t i = 0;
+    const int32_t length = lengthOf(text);
+    while (i < length) {
+        UChar32 c;
+        U8_NEXT(text.data(), i, length, c);
+        const bool space = isSpace(c);
+        if (!space && !inWord) ++words;
+        inWord = !space;
+    }
+    return words;
+}
+
+void appendSingleLine(std::string& out, std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') {
+            out += c;
+            continue;
+        }
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        out += ' ';
+    }
+}
+
+std::string lowercased(std::string_view text) {
+    std::string result;
+    toUnicode(text).toLower(icu::Locale::getRoot()).toUTF8String(result);
+    return result;
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+    return toUnicode(a).caseCompare(toUnicode(b), U_FOLD_CASE_DEFAULT) == 0;
+}
+
+}  // namespace quendra::unicode_text

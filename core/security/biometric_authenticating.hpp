@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "core/security/biometric_auth_outcome.hpp"
+#include "core/security/biometry_kind.hpp"
+
+namespace quendra {
+
+// Proves the Adviser is at the computer, with the desktop's own user check.
+class BiometricAuthenticating {
+  public:
+    virtual ~BiometricAuthenticating() = default;
+
+    virtual BiometryKind availableBiometry() const = 0;
+    virtual bool canAuthenticate() const = 0;
+    // `reason` completes the prompt's sentence ("unlock your session"). The completion runs
+    // exactly once, on the main thread, and never before this call returns.
+    virtual void authenticate(const std::string& reason,
+                              std::function<void(BiometricAuthOutcome)> completion) = 0;
+};
+
+}  // namespace quendra

@@ -1,0 +1,53 @@
+// The real application, started on the test's private bus and display, driven the way
+// the desktop drives it: its actions over D-Bus.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "app/application/main_menu.hpp"
+#include "platform/configuration/json_file_store.hpp"
+#include "tests/support/main_context.hpp"
+#include "tests/support/running_app.hpp"
+
+namespace quendra {
+namespace {
+
+using test::gapplicationAction;
+using test::RunningApp;
+
+std::optional<bool> storedShowToolbar() {
+    std::ifstream file(JsonFileStore::standardPath());
+    const auto stored = nlohmann::json::parse(file, nullptr, false);
+    if (!stored.is_object() || !stored.contains("qd.settings.showToolbar")) return std::nullopt;
+    return stored["qd.settings.showToolbar"].get<bool>();
+}
+
+TEST(MainMenuActionsTest, EveryMenuItemIsAnActionTheDesktopCanRun) {
+    RunningApp app;
+    ASSERT_TRUE(test::runMainContextUntil([&] { return app.ownsItsName(); }));
+
+    const auto exported = app.exportedActions();
+    for (const auto& menu : MainMenu::menus()) {
+        for (const auto& section : menu.sections) {
+            for (const auto& item : section)
+                EXPECT_TRUE(exported.contains(item.action)) << item.title;
+        }
+    }
+
+    EXPECT_EQ(gapplicationAction("toggle-toolbar"), 0);
+    EXPECT_TRUE(test::runMainContextUntil([] { return storedShowToolbar() == false; }));
+    EXPECT_EQ(gapplicationAction("toggle-toolbar"), 0);
+    EXPECT_TRUE(test::runMainContextUntil([] { return storedShowToolbar() == true; }));
+
+    // Closing windows never ends the app; quitting does.
+    EXPECT_EQ(gapplicationAction("close-tab"), 0);
+    EXPECT_EQ(gapplicationAction("new-window"), 0);
+    EXPECT_TRUE(app.ownsItsName());
+    EXPECT_EQ(gapplicationAction("quit"), 0);
+    EXPECT_TRUE(test::runMainContextUntil([&] { return app.exited(); }));
+}
+
+}  // namespace
+}  // namespace quendra

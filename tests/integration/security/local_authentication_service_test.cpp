@@ -1,0 +1,194 @@
+// Runs on a private bus (tests/support/with_private_session_bus.sh) that stands in for
+// the system bus: a fake polkit authority and a fake fingerprint daemon serve on it, and
+// PAM checks passwords with a test module against a password file of the test's own.
+#include "platform/security/local_authentication_service.hpp"
+
+#include <glibmm/main.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "tests/support/fake_dbus_service.hpp"
+#include "tests/support/polkit_authority_interface.hpp"
+
+namespace quendra {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kActionId = "com.quendra.Desktop.unlock";
+constexpr const char* kPamService = "quendra-test";
+constexpr const char* kRightPassword = "correct horse";
+
+const char* kFprintXml = R"xml(<node>
+  <interface name="net.reactivated.Fprint.Manager">
+    <method name="GetDefaultDevice"><arg type="o" direction="out"/></method></interface>
+  <interface name="net.reactivated.Fprint.Device">
+    <method name="ListEnrolledFingers"><arg type="s" direction="in"/>
+      <arg type="as" direction="out"/></method></interface></node>)xml";
+
+std::string busAddress() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    return address ? address : "";
+}
+
+std::string userName() {
+    return getpwuid(getuid())->pw_name;
+}
+
+// What the fake authority answers and what it was asked.
+enum class AuthorityReply { authorized, dismissed, refused, noAgent };
+
+struct AuthorityScript {
+    AuthorityReply reply;
+    std::string askedAction;
+    guint32 askedPid = 0;
+    guint32 askedFlags = 0;
+};
+
+std::unique_ptr<testing::FakeDbusService> fakeAuthority(AuthorityScript& script) {
+    return std::make_unique<testing::FakeDbusService>(
+        busAddress(), "org.freedesktop.PolicyKit1", testing::polkitAuthorityXml,
+        std::vector<std::string>{"/org/freedesktop/PolicyKit1/Authority"},
+        [&script](const std::string&, const std::string&, GVariant* parameters, GError**) {
+            GVariant* subject = nullptr;
+            const char* action = nullptr;
+            g_variant_get(parameters, "(@(sa{sv})&s@a{ss}u&s)", &subject, &action, nullptr,
+                          &script.askedFlags, nullptr);
+            script.askedAction = action;
+            GVariant* fields = g_variant_get_child_value(subject, 1);
+            g_variant_lookup(fields, "pid", "u", &script.askedPid);
+            g_variant_unref(fields);
+            g_variant_unref(subject);
+            GVariantBuilder details;
+            g_variant_builder_init(&details, G_VARIANT_TYPE("a{ss}"));
+            if (script.reply == AuthorityReply::dismissed) {
+                g_variant_builder_add(&details, "{ss}", "polkit.dismissed", "true");
+            }
+            return g_variant_new("((bba{ss}))", script.reply == AuthorityReply::authorized,
+                                 script.reply == AuthorityReply::noAgent, &details);
+        });
+}
+
+class LocalAuthentication : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(busAddress().empty()) << "run under with_private_session_bus.sh";
+        confDir_ = fs::temp_directory_path() / ("quendra-pam-" + std::to_string(getpid()));
+        fs::create_directories(confDir_);
+        const fs::path passdb = confDir_ / "passdb";
+        std::ofstream(passdb) << userName() << ":" << kRightPassword << ":" << kPamService << "\n";
+        std::ofstream(confDir_ / kPamService)
+            << "auth required " << QUENDRA_PAM_MATRIX << " passdb=" << passdb.string() << "\n"
+            << "account required " << QUENDRA_PAM_MATRIX << " passdb=" << passdb.string() << "\n";
+        service_ = std::make_unique<LocalAuthenticationService>(LocalAuthenticationService::Options{
+            kActionId, kPamService, confDir_.string(), busAddress()});
+    }
+    void TearDown() override {
+        service_.reset();
+        fs::remove_all(confDir_);
+    }
+
+    // The app's password dialog: answers `password` (nothing = the user cancelled).
+    void answerPasswordPromptWith(std::optional<std::string> password) {
+        service_->onPasswordNeeded = [this, password](const std::string& reason, auto answer) {
+            promptReason_ = reason;
+            answer(password);
+        };
+    }
+
+    BiometricAuthOutcome authenticate() {
+        std::optional<BiometricAuthOutcome> outcome;
+        bool returned = false;
+        service_->authenticate("unlock your session", [&](BiometricAuthOutcome result) {
+            EXPECT_TRUE(returned) << "completion ran before authenticate returned";
+            outcome = std::move(result);
+        });
+        returned = true;
+        auto context = Glib::MainContext::get_default();
+        while (!outcome) context->iteration(true);
+        return *outcome;
+    }
+
+    fs::path confDir_;
+    std::unique_ptr<LocalAuthenticationService> service_;
+    std::optional<std::string> promptReason_;
+};
+
+TEST_F(LocalAuthentication, AuthorityAnswersDecideWithoutThePasswordDialog) {
+    const std::pair<AuthorityReply, BiometricAuthOutcome> cases[] = {
+        {AuthorityReply::authorized, BiometricAuthOutcome::authenticated()},
+        {AuthorityReply::dismissed, BiometricAuthOutcome::cancelled()},
+        {AuthorityReply::refused, BiometricAuthOutcome::failed("Authentication failed.")},
+    };
+    answerPasswordPromptWith(kRightPassword);
+    for (const auto& [reply, expected] : cases) {
+        AuthorityScript script{reply, {}, 0, 0};
+        auto authority = fakeAuthority(script);
+
+        EXPECT_EQ(authenticate(), expected);
+        EXPECT_EQ(script.askedAction, kActionId);
+        EXPECT_EQ(script.askedPid, guint32(getpid()));
+        EXPECT_EQ(script.askedFlags, 1u) << "the agent must be allowed to ask the user";
+        EXPECT_FALSE(promptReason_);
+    }
+}
+
+TEST_F(LocalAuthentication, WithoutAnAgentTheAppAsksAndPamChecksThePassword) {
+    AuthorityScript script{AuthorityReply::noAgent, {}, 0, 0};
+    auto authority = fakeAuthority(script);
+
+    answerPasswordPromptWith(kRightPassword);
+    EXPECT_EQ(authenticate(), BiometricAuthOutcome::authenticated());
+    EXPECT_EQ(promptReason_, "unlock your session");
+
+    answerPasswordPromptWith("wrong");
+    const auto wrong = authenticate();
+    EXPECT_EQ(wrong.kind, BiometricAuthOutcome::Kind::failed);
+    EXPECT_FALSE(wrong.message.empty());
+
+    answerPasswordPromptWith(std::nullopt);
+    EXPECT_EQ(authenticate(), BiometricAuthOutcome::cancelled());
+}
+
+TEST_F(LocalAuthentication, WithoutAnAuthorityTheAppAsksOrReportsItUnavailable) {
+    answerPasswordPromptWith(kRightPassword);
+    EXPECT_EQ(authenticate(), BiometricAuthOutcome::authenticated());
+    EXPECT_TRUE(service_->canAuthenticate());
+
+    service_->onPasswordNeeded = nullptr;
+    EXPECT_FALSE(service_->canAuthenticate());
+    EXPECT_EQ(authenticate(), BiometricAuthOutcome::failed("Mac authentication is unavailable."));
+}
+
+TEST_F(LocalAuthentication, FingerprintKindFollowsTheEnrolledFingers) {
+    EXPECT_EQ(service_->availableBiometry(), BiometryKind::passcodeOnly) << "no daemon";
+
+    for (const bool enrolled : {true, false}) {
+        std::string askedUser;
+        testing::FakeDbusService fprintd(
+            busAddress(), "net.reactivated.Fprint", kFprintXml,
+            {"/net/reactivated/Fprint/Manager", "/net/reactivated/Fprint/Device/0"},
+            [&](const std::string&, const std::string& method, GVariant* parameters, GError**) {
+                if (method == "GetDefaultDevice") {
+                    return g_variant_new("(o)", "/net/reactivated/Fprint/Device/0");
+                }
+                const char* user = nullptr;
+                g_variant_get(parameters, "(&s)", &user);
+                askedUser = user;
+                const char* fingers[] = {"right-index-finger"};
+                return g_variant_new("(@as)", g_variant_new_strv(fingers, enrolled ? 1 : 0));
+            });
+        EXPECT_EQ(service_->availableBiometry(),
+                  enrolled ? BiometryKind::touchID : BiometryKind::passcodeOnly);
+        EXPECT_EQ(askedUser, userName());
+    }
+}
+
+}  // namespace
+}  // namespace quendra

@@ -1,0 +1,312 @@
+// The lock cover, the offer banner, the password dialog and the settings window as the
+// Adviser meets them, on a display of the test's own (run under Xvfb).
+#include <adwaita.h>
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include "app/security/password_prompt_dialog.hpp"
+#include "app/security/quick_sign_in_offer_banner_view.hpp"
+#include "app/security/settings_window_controller.hpp"
+#include "app/security/touch_id_lock_overlay_view.hpp"
+#include "core/configuration/app_config.hpp"
+#include "support/command_line.hpp"
+#include "support/main_context.hpp"
+#include "unit/security/fake_credential_store.hpp"
+
+namespace quendra {
+namespace {
+
+class FixedBiometry final : public BiometricAuthenticating {
+  public:
+    BiometryKind kind = BiometryKind::touchID;
+    BiometryKind availableBiometry() const override { return kind; }
+    bool canAuthenticate() const override { return true; }
+    void authenticate(const std::string&, std::function<void(BiometricAuthOutcome)>) override {
+        ADD_FAILURE() << "the views never ask for a user check themselves";
+    }
+};
+
+class SecurityViews : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        // Creating an application readies gtkmm's wrappers.
+        static auto application = Gtk::Application::create("com.quendra.Desktop.SecurityViewsTest");
+        gtk_init();
+        adw_init();
+    }
+
+    static void click(Gtk::Button& button) { g_signal_emit_by_name(button.gobj(), "clicked"); }
+
+    static void setDark(bool dark) {
+        adw_style_manager_set_color_scheme(
+            adw_style_manager_get_default(),
+            dark ? ADW_COLOR_SCHEME_FORCE_DARK : ADW_COLOR_SCHEME_FORCE_LIGHT);
+    }
+};
+
+TEST_F(SecurityViews, TheLockCoverNamesTheUserAndTheDesktopsUserCheck) {
+    TouchIDLockOverlayView overlay;
+    EXPECT_EQ(overlay.unlockTitle(), "Unlock with Touch ID");
+    struct Case {
+        std::optional<std::string> name;
+        std::optional<std::string> email;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"Sam Lind", "sam@quendra.test", "Sam Lind (sam@quendra.test)"},
+        {std::nullopt, "sam@quendra.test", "sam@quendra.test"},
+        {"", "sam@quendra.test", "sam@quendra.test"},
+        {"Sam Lind", std::nullopt, ""},
+        {"Sam Lind", "", ""},
+        {std::nullopt, std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        overlay.configure(BiometryKind::passcodeOnly, c.name, c.email);
+        EXPECT_EQ(overlay.userLine(), c.line)
+            << c.name.value_or("-") << " / " << c.email.value_or("-");
+    }
+    EXPECT_EQ(overlay.unlockTitle(), "Unlock with Mac Password");
+}
+
+TEST_F(SecurityViews, TheLockCoverStatusLineAndBusyButton) {
+    TouchIDLockOverlayView overlay;
+    int unlocks = 0;
+    int signOuts = 0;
+    overlay.onUnlockTapped = [&] { ++unlocks; };
+    overlay.onSignOutTapped = [&] { ++signOuts; };
+
+    overlay.setStatus("Authentication failed.", true);
+    EXPECT_EQ(overlay.statusText(), "Authentication failed.");
+    EXPECT_TRUE(overlay.statusIsError());
+    overlay.setStatus("Unlock cancelled. Click the button above to try again.", false);
+    EXPECT_FALSE(overlay.statusIsError());
+    overlay.setStatus("", true);
+    EXPECT_EQ(overlay.statusText(), "");
+
+    overlay.setBusy(true);
+    EXPECT_NEAR(overlay.unlockButton().get_opacity(), 0.72, 0.01);
+    EXPECT_FALSE(overlay.unlockButton().is_sensitive());
+    overlay.setBusy(false);
+    EXPECT_DOUBLE_EQ(overlay.unlockButton().get_opacity(), 1.0);
+    click(overlay.unlockButton());
+    click(overlay.signOutButton());
+    EXPECT_EQ(unlocks, 1);
+    EXPECT_EQ(signOuts, 1);
+}
+
+// Keys typed for real: the events come through the X server, as a user's would.
+TEST_F(SecurityViews, ReturnOnTheLockCoverUnlocksExceptWhileBusy) {
+    const std::string title = "Lock cover under test";
+    Gtk::Window window;
+    window.set_title(title);
+    TouchIDLockOverlayView overlay;
+    window.set_child(overlay);
+    int unlocks = 0;
+    overlay.onUnlockTapped = [&] { ++unlocks; };
+    window.present();
+    ASSERT_TRUE(test::runMainContextUntil([&] { return window.get_mapped(); }));
+    ASSERT_TRUE(test::runCommandLine("xdotool search --name '^" + title + "$' windowfocus"));
+    ASSERT_TRUE(test::runMainContextUntil([&] { return window.is_active(); }));
+    overlay.focusUnlockButton();
+
+    const auto typeReturn = [] {
+        ASSERT_TRUE(test::runCommandLine("xdotool key Return"));
+        test::runMainContextUntil([] { return false; }, std::chrono::milliseconds(500));
+    };
+    typeReturn();
+    EXPECT_EQ(unlocks, 1);
+    overlay.setBusy(true);
+    typeReturn();
+    EXPECT_EQ(unlocks, 1) << "busy: Return sends nothing";
+    overlay.setBusy(false);
+    overlay.signOutButton().grab_focus();
+    overlay.focusUnlockButton();
+    typeReturn();
+    EXPECT_EQ(unlocks, 2);
+    window.unset_child();
+}
+
+TEST_F(SecurityViews, TheOfferBannerSaysSaveOrUpdateAndReportsItsAnswers) {
+    QuickSignInOfferBannerView banner;
+    std::vector<std::string> answers;
+    banner.onAccept = [&] { answers.push_back("accept"); };
+    banner.onDismiss = [&](bool permanently) {
+        answers.push_back(permanently ? "never" : "not now");
+    };
+
+    banner.configure("Touch ID", "touchid", false, "sam@quendra.test");
+    EXPECT_EQ(banner.titleText(), "Enable Touch ID Quick Sign-In?");
+    EXPECT_EQ(
+        banner.detailText(),
+        "Save sam@quendra.test in Apple Keychain so Touch ID fills your sign-in automatically "
+        "after timeouts.");
+    EXPECT_EQ(banner.enableTitle(), "Enable");
+    EXPECT_TRUE(banner.showsNeverButton());
+
+    banner.configure("Mac Password", "lock.shield", true, "sam@quendra.test");
+    EXPECT_EQ(banner.titleText(), "Update saved Mac Password login?");
+    EXPECT_EQ(banner.detailText(),
+              "Update the login stored in Apple Keychain for sam@quendra.test.");
+    EXPECT_EQ(banner.enableTitle(), "Update Login");
+    EXPECT_FALSE(banner.showsNeverButton()) << "an update offer never offers to stop asking";
+
+    click(banner.enableButton());
+    click(banner.notNowButton());
+    click(banner.neverButton());
+    EXPECT_EQ(answers, (std::vector<std::string>{"accept", "not now", "never"}));
+}
+
+TEST_F(SecurityViews, SwitchingToDarkRecoloursTheCoverWithoutHidingIt) {
+    setDark(false);
+    TouchIDLockOverlayView overlay;
+    overlay.set_visible(true);
+    EXPECT_FALSE(overlay.has_css_class("dark"));
+    setDark(true);
+    EXPECT_TRUE(overlay.has_css_class("dark"));
+    EXPECT_TRUE(overlay.get_visible());
+    setDark(false);
+    EXPECT_FALSE(overlay.has_css_class("dark"));
+}
+
+TEST_F(SecurityViews, ThePasswordDialogAnswersOnceAndKeepsNothing) {
+    std::vector<std::optional<std::string>> answers;
+    auto* dialog = PasswordPromptDialog::present(
+        nullptr, "unlock your session",
+        [&](std::optional<std::string> password) { answers.push_back(std::move(password)); });
+    EXPECT_EQ(dialog->messageText(),
+              "Quendra is trying to unlock your session.\nEnter your password to allow this.");
+    dialog->passwordEntry().set_text("correct horse");
+    Gtk::PasswordEntry& entry = dialog->passwordEntry();
+    dialog->submit();
+    EXPECT_EQ(entry.get_text(), "") << "the typed password does not stay in the dialog";
+    dialog->cancel();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers.front(), "correct horse");
+    test::drainMainContext();
+
+    answers.clear();
+    dialog = PasswordPromptDialog::present(
+        nullptr, "sign in as sam@quendra.test",
+        [&](std::optional<std::string> password) { answers.push_back(std::move(password)); });
+    dialog->close();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers.front(), std::nullopt) << "closing the dialog cancels";
+    test::drainMainContext();
+}
+
+class SettingsWindow : public SecurityViews {
+  protected:
+    MemoryKeyValueStore defaults;
+    AppSettings settings{defaults};
+    FakeCredentialStore store;
+    FixedBiometry biometry;
+};
+
+TEST_F(SettingsWindow, TheSavedLoginDecidesTheSignInControls) {
+    SettingsWindowController controller(settings, store, biometry);
+    EXPECT_EQ(controller.window().get_title(), "Quendra Settings");
+    EXPECT_EQ(controller.keychainStatusLabel().get_text(), "No login saved in Apple Keychain");
+    EXPECT_FALSE(controller.removeLoginButton().is_sensitive());
+    EXPECT_NEAR(controller.removeLoginButton().get_opacity(), 0.45, 0.01);
+    EXPECT_FALSE(controller.autoPromptCheckbox().is_sensitive());
+
+    int credentialChanges = 0;
+    controller.onCredentialsChanged = [&] { ++credentialChanges; };
+    settings.setHasDeclinedQuickSignInOffer(true);
+    controller.saveLogin("  sam@quendra.test \n", " pass word ");
+    EXPECT_EQ(credentialChanges, 1);
+    EXPECT_FALSE(settings.hasDeclinedQuickSignInOffer()) << "saving by hand clears the decline";
+    const auto loaded = store.load();
+    const auto& saved = std::get<std::optional<StoredCredentials>>(loaded);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->email, "sam@quendra.test");
+    EXPECT_EQ(saved->password, " pass word ") << "the password is kept as typed";
+    EXPECT_EQ(controller.keychainStatusLabel().get_text(),
+              "Saved in Apple Keychain for sam@quendra.test");
+    EXPECT_TRUE(controller.removeLoginButton().is_sensitive());
+    EXPECT_TRUE(controller.autoPromptCheckbox().is_sensitive());
+
+    controller.removeSavedLogin();
+    EXPECT_EQ(credentialChanges, 2);
+    EXPECT_FALSE(store.savedEmail());
+    EXPECT_FALSE(settings.hasDeclinedQuickSignInOffer());
+    EXPECT_FALSE(controller.removeLoginButton().is_sensitive());
+}
+
+TEST_F(SettingsWindow, IncompleteOrFailedSavesAreRefusedWithTheirAlert) {
+    SettingsWindowController controller(settings, store, biometry);
+    int credentialChanges = 0;
+    controller.onCredentialsChanged = [&] { ++credentialChanges; };
+    controller.window().present();
+
+    const std::pair<std::string, std::string> missing{
+        "Missing Details", "Please enter both your email address and password."};
+    controller.saveLogin("   \n", "secret");
+    EXPECT_EQ(controller.visibleAlert(), missing);
+    controller.saveLogin("sam@quendra.test", "");
+    EXPECT_EQ(controller.visibleAlert(), missing);
+
+    store.saveError = KeychainStoreError::osStatus(-25308);
+    controller.saveLogin("sam@quendra.test", "secret");
+    ASSERT_TRUE(controller.visibleAlert());
+    EXPECT_EQ(controller.visibleAlert()->first, "Could Not Save Login");
+    EXPECT_EQ(controller.visibleAlert()->second, KeychainStoreError::osStatus(-25308).text());
+
+    store.saveError.reset();
+    store.storeLogin("sam@quendra.test", "secret");
+    store.removeError = KeychainStoreError::osStatus(-25291);
+    controller.removeSavedLogin();
+    EXPECT_EQ(controller.visibleAlert()->first, "Could Not Remove Login");
+    EXPECT_EQ(credentialChanges, 0);
+}
+
+TEST_F(SettingsWindow, TheSaveDialogPrefillsTheKnownEmailAndFocusesThePassword) {
+    settings.setLastKnownUserEmail("sam@quendra.test");
+    SettingsWindowController controller(settings, store, biometry);
+    controller.window().present();
+    controller.presentSaveDialog();
+    auto fields = controller.visibleSaveDialog();
+    ASSERT_TRUE(fields);
+    EXPECT_EQ(fields->email->get_text(), "sam@quendra.test");
+    EXPECT_TRUE(
+        fields->password->has_focus() || fields->password->is_focus() ||
+        gtk_widget_has_focus(gtk_widget_get_first_child(GTK_WIDGET(fields->password->gobj()))));
+}
+
+TEST_F(SettingsWindow, ControlsWriteTheSettingsAndReportToTheApp) {
+    biometry.kind = BiometryKind::passcodeOnly;
+    SettingsWindowController controller(settings, store, biometry);
+    EXPECT_EQ(controller.lockEnabledCheckbox().get_label(),
+              "Require Mac Password when reopening or waking");
+    EXPECT_EQ(controller.autoPromptCheckbox().get_label(),
+              "Prompt Mac Password automatically on the sign-in screen");
+
+    controller.autoLockPopup().set_selected(2);
+    EXPECT_EQ(settings.autoLockPolicy(), AutoLockPolicy::after30Minutes);
+    controller.lockEnabledCheckbox().set_active(false);
+    EXPECT_FALSE(settings.touchIDLockEnabled());
+    EXPECT_FALSE(controller.autoLockPopup().is_sensitive());
+    controller.lockEnabledCheckbox().set_active(true);
+    EXPECT_TRUE(controller.autoLockPopup().is_sensitive());
+    EXPECT_EQ(controller.autoLockPopup().get_selected(), 2u) << "the stored policy comes back";
+
+    std::vector<bool> toolbar;
+    controller.onToolbarVisibilityChanged = [&](bool visible) { toolbar.push_back(visible); };
+    controller.showToolbarCheckbox().set_active(false);
+    EXPECT_FALSE(settings.showToolbar());
+    EXPECT_EQ(toolbar, std::vector<bool>{false});
+    controller.openInTabsCheckbox().set_active(!settings.openLinksInTabs());
+    EXPECT_EQ(settings.openLinksInTabs(), controller.openInTabsCheckbox().get_active());
+
+    // Lock Now closes the window before the app locks.
+    controller.show();
+    bool windowWasShownAtLock = true;
+    controller.onLockNowRequested = [&] {
+        windowWasShownAtLock = controller.window().get_visible();
+    };
+    click(controller.lockNowButton());
+    EXPECT_FALSE(windowWasShownAtLock);
+}
+
+}  // namespace
+}  // namespace quendra

@@ -1,0 +1,382 @@
+// The lock, unlock and Quick Sign-In flows of the real application controller, in the real
+// browser engine on the demo web application, with a real GNOME Keyring on a private
+// session bus and a stand-in polkit authority answering the user check. Each case runs in
+// a process of its own (see tests/CMakeLists.txt): the application owns its name on the bus.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/application/app_delegate.hpp"
+#include "core/configuration/app_config.hpp"
+#include "support/default_keyring_lock.hpp"
+#include "support/demo_server_process.hpp"
+#include "support/fake_dbus_service.hpp"
+#include "support/http_client.hpp"
+#include "support/main_context.hpp"
+#include "support/polkit_authority_interface.hpp"
+
+namespace quendra {
+namespace {
+
+using namespace std::chrono_literals;
+using test::appHost;
+
+constexpr const char* adviserEmail = "adviser@quendra.test";
+
+std::string busAddress() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    return address ? address : "";
+}
+
+// What the stand-in authority answers, and what it was asked. Read and written from its
+// own thread, so every field is atomic.
+struct Authority {
+    enum class Reply { authorized, dismissed, refused };
+    std::atomic<Reply> reply{Reply::authorized};
+    std::atomic<int> checks{0};
+    std::mutex mutex;
+    std::string lastAction;
+};
+
+class SessionSecurityFlows : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(busAddress().empty()) << "run under with_private_session_bus.sh --keyring";
+        ASSERT_GT(server.port(), 0) << server.firstLine();
+        fakeAuthority = std::make_unique<testing::FakeDbusService>(
+            busAddress(), "org.freedesktop.PolicyKit1", testing::polkitAuthorityXml,
+            std::vector<std::string>{"/org/freedesktop/PolicyKit1/Authority"},
+            [this](const std::string&, const std::string&, GVariant* parameters, GError**) {
+                const char* action = nullptr;
+                g_variant_get(parameters, "(@(sa{sv})&s@a{ss}u&s)", nullptr, &action, nullptr,
+                              nullptr, nullptr);
+                {
+                    std::lock_guard lock(authority.mutex);
+                    authority.lastAction = action;
+                }
+                ++authority.checks;
+                const auto reply = authority.reply.load();
+                GVariantBuilder details;
+                g_variant_builder_init(&details, G_VARIANT_TYPE("a{ss}"));
+                if (reply == Authority::Reply::dismissed) {
+                    g_variant_builder_add(&details, "{ss}", "polkit.dismissed", "true");
+                }
+                return g_variant_new("((bba{ss}))", reply == Authority::Reply::authorized, FALSE,
+                                     &details);
+            });
+        auto services = AppDelegate::Services::standard();
+        services.authentication.busAddress = busAddress();
+        app = std::make_shared<AppDelegate>(services);
+        ASSERT_TRUE(
+            g_application_register(G_APPLICATION(app->application()->gobj()), nullptr, nullptr));
+    }
+
+    void TearDown() override {
+        if (app) {
+            for (const auto& window : std::vector(app->windowControllers())) window->close();
+            runFor(200ms);
+        }
+    }
+
+    std::string url(const std::string& path) const { return server.url(appHost, path); }
+
+    // Runs the main loop until `done` holds; false after 30 seconds.
+    template <class Condition>
+    bool runUntil(Condition done) {
+        return test::runMainContextUntil(done, 30s);
+    }
+    void runFor(std::chrono::milliseconds span) {
+        const auto end = std::chrono::steady_clock::now() + span;
+        runUntil([&] { return std::chrono::steady_clock::now() >= end; });
+    }
+
+    std::shared_ptr<BrowserWindowController> primary() const {
+        return app->windowControllers().front();
+    }
+    const WebAuthSnapshot& snapshot() { return app->sessionLock().lockCoordinator().lastSnapshot(); }
+    std::string pathOf(BrowserWindowController& window) {
+        const auto current = window.currentURL();
+        return current ? current->path() : "";
+    }
+
+    // Runs a script in the window's page and answers its result as JSON text.
+    std::string evaluate(BrowserWindowController& window, const std::string& script) {
+        return evaluate(window.webView(), script);
+    }
+    std::string evaluate(WebEngineView& view, const std::string& script) {
+        std::optional<ScriptResult> result;
+        view.evaluateJavaScript(script, [&](ScriptResult r) { result = std::move(r); });
+        EXPECT_TRUE(runUntil([&] { return result.has_value(); }));
+        return result && result->valueJSON ? *result->valueJSON : "";
+    }
+
+    // Types the login into the demo's form and submits it, as the Adviser would.
+    void typeLogin(WebEngineView& view) {
+        const std::string password = QUENDRA_DEMO_ADVISER_PASSWORD;
+        evaluate(view, "document.getElementById('login-email').value = '" +
+                           std::string(adviserEmail) +
+                           "';"
+                           "document.getElementById('login-password').value = " +
+                           nlohmann::json(password).dump() +
+                           ";"
+                           "document.getElementById('login-form').requestSubmit(); true");
+    }
+    void signInByHand(BrowserWindowController& window) {
+        ASSERT_TRUE(
+            runUntil([&] { return snapshot().isOnLoginRoute() && !window.webView().isLoading(); }));
+        typeLogin(window.webView());
+        ASSERT_TRUE(runUntil(
+            [&] { return snapshot().isAuthenticated() && pathOf(window) == "/dashboard"; }));
+    }
+    // Signs in within the app's website data before the app opens any window, as a
+    // session left signed in by an earlier run.
+    void signInBeforeLaunch() {
+        Gtk::Window window;
+        WebEngineView view(WebViewConfiguration::makeDefault());
+        window.set_child(view.widget());
+        window.present();
+        view.load(*Url::parse(url("/login")));
+        ASSERT_TRUE(runUntil([&] { return !view.isLoading() && view.url(); }));
+        typeLogin(view);
+        ASSERT_TRUE(runUntil(
+            [&] { return view.url() && view.url()->path() == "/dashboard" && !view.isLoading(); }));
+        window.unset_child();
+    }
+
+    void press(Gtk::Button& button) {
+        ASSERT_TRUE(button.is_sensitive());
+        // As a click does; activating would click only after its press animation.
+        g_signal_emit_by_name(button.gobj(), "clicked");
+    }
+
+    test::DemoServerProcess server;
+    Authority authority;
+    std::unique_ptr<testing::FakeDbusService> fakeAuthority;
+    std::shared_ptr<AppDelegate> app;
+};
+
+TEST_F(SessionSecurityFlows, ATypedLoginIsOfferedKeptInTheKeyringAndFilledAfterTheSessionEnds) {
+    app->launch(*Url::parse(url("/login")));
+    BrowserWindowController& window = *primary();
+    ASSERT_TRUE(runUntil([&] { return snapshot().isOnLoginRoute(); }));
+    EXPECT_FALSE(window.isQuickSignInButtonVisible()) << "no login saved yet";
+
+    signInByHand(window);
+    ASSERT_TRUE(runUntil([&] { return window.isQuickSignInOfferShown(); }));
+    EXPECT_EQ(window.offerBanner().titleText(), "Enable Mac Password Quick Sign-In?");
+    EXPECT_EQ(window.offerBanner().detailText(),
+              "Save adviser@quendra.test in Apple Keychain so Mac Password fills your sign-in "
+              "automatically after timeouts.");
+    EXPECT_TRUE(window.offerBanner().showsNeverButton());
+
+    press(window.offerBanner().enableButton());
+    EXPECT_FALSE(window.isQuickSignInOfferShown());
+    EXPECT_TRUE(window.downloadToast().isPresented());
+    EXPECT_EQ(window.downloadToast().text(), "Mac Password Quick Sign-In enabled");
+    EXPECT_EQ(app->sessionLock().credentialStore().savedEmail(), adviserEmail);
+    const auto loaded = app->sessionLock().credentialStore().load();
+    const auto* stored = std::get_if<std::optional<StoredCredentials>>(&loaded);
+    ASSERT_TRUE(stored && *stored);
+    EXPECT_EQ((*stored)->password, QUENDRA_DEMO_ADVISER_PASSWORD);
+
+    // The server drops the session; the page signs out by itself and lands on the login
+    // page, where the saved login is offered after the user check and signs in again.
+    test::HttpClient http;
+    http.fetch(url("/__demo/expire-tokens"), "POST");
+    window.reloadPage(false);
+    ASSERT_TRUE(
+        runUntil([&] { return snapshot().isOnLoginRoute() && !snapshot().isAuthenticated(); }));
+    EXPECT_EQ(snapshot().logoutReason(), "session_expired");
+    EXPECT_TRUE(window.isQuickSignInButtonVisible());
+    ASSERT_TRUE(runUntil([&] {
+        return snapshot().isAuthenticated() && pathOf(window) == "/dashboard";
+    })) << "the automatic prompt never signed in";
+    EXPECT_EQ(authority.checks.load(), 1);
+    {
+        std::lock_guard lock(authority.mutex);
+        EXPECT_EQ(authority.lastAction, std::string(AppConfig::bundleIdentifier()) + ".unlock");
+    }
+    EXPECT_FALSE(window.isQuickSignInButtonVisible());
+    runFor(300ms);
+    EXPECT_FALSE(window.isQuickSignInOfferShown()) << "the filled login is the saved one";
+
+    // The password lives in the keyring only, never in the preferences.
+    const auto configDir = std::filesystem::path(std::getenv("XDG_CONFIG_HOME"));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(configDir)) {
+        if (!entry.is_regular_file()) continue;
+        std::stringstream text;
+        text << std::ifstream(entry.path()).rdbuf();
+        EXPECT_EQ(text.str().find(QUENDRA_DEMO_ADVISER_PASSWORD), std::string::npos)
+            << entry.path();
+    }
+}
+
+TEST_F(SessionSecurityFlows, AKnownUserLaunchesLockedAndTheUserCheckUnlocks) {
+    signInBeforeLaunch();
+    app->settings().setLastKnownUserEmail(adviserEmail);
+    app->settings().setLastKnownUserName("Alex Adviser");
+    app->launch(*Url::parse(url("/dashboard")));
+    BrowserWindowController& window = *primary();
+    EXPECT_TRUE(window.isLockOverlayShown()) << "born locked, before the page says anything";
+    EXPECT_EQ(window.lockOverlay().unlockTitle(), "Unlock with Mac Password");
+    EXPECT_EQ(window.lockOverlay().userLine(), "Alex Adviser (adviser@quendra.test)");
+
+    // The signed-in page keeps the lock; the user check that follows the launch lifts it.
+    ASSERT_TRUE(runUntil([&] { return !app->sessionLock().lockCoordinator().isLocked(); }));
+    EXPECT_EQ(authority.checks.load(), 1);
+    ASSERT_TRUE(runUntil([&] { return snapshot().isAuthenticated(); }));
+    EXPECT_FALSE(app->sessionLock().lockCoordinator().isLocked());
+    ASSERT_TRUE(runUntil([&] { return !window.isLockOverlayShown(); })) << "the cover fades away";
+    EXPECT_TRUE(window.webView().widget().is_sensitive());
+}
+
+TEST_F(SessionSecurityFlows, LockNowCoversEveryWindowAndSigningOutFromTheLockScreenOpensTheLogin) {
+    app->launch(*Url::parse(url("/login")));
+    BrowserWindowController& first = *primary();
+    signInByHand(first);
+    ASSERT_TRUE(runUntil([&] { return first.isQuickSignInOfferShown(); }));
+    press(first.offerBanner().notNowButton());
+    auto second = app->browserWindowOpenNewTab(first, *Url::parse(url("/dashboard")), nullptr);
+    ASSERT_TRUE(runUntil(
+        [&] { return pathOf(*second) == "/dashboard" && !second->webView().isLoading(); }));
+
+    authority.reply = Authority::Reply::dismissed;
+    app->application()->activate_action("lockNow");
+    for (auto* window : {&first, second.get()}) {
+        EXPECT_TRUE(window->isLockOverlayShown());
+        EXPECT_EQ(window->lockOverlay().userLine(), "Sam Lind (adviser@quendra.test)");
+    }
+
+    // One prompt serves every window; the cover's button is dead while it is up.
+    press(second->lockOverlay().unlockButton());
+    EXPECT_TRUE(first.lockOverlay().isBusy());
+    EXPECT_FALSE(second->lockOverlay().unlockButton().is_sensitive());
+    app->browserWindowDidRequestUnlock(first);
+    ASSERT_TRUE(runUntil([&] { return !app->sessionLock().isPromptingBiometrics(); }));
+    EXPECT_EQ(authority.checks.load(), 1);
+    for (auto* window : {&first, second.get()}) {
+        EXPECT_EQ(window->lockOverlay().statusText(),
+                  "Unlock cancelled. Click the button above to try again.");
+        EXPECT_FALSE(window->lockOverlay().statusIsError());
+        EXPECT_TRUE(window->isLockOverlayShown());
+    }
+
+    authority.reply = Authority::Reply::refused;
+    press(first.lockOverlay().unlockButton());
+    ASSERT_TRUE(
+        runUntil([&] { return authority.checks.load() == 2 && !app->sessionLock().isPromptingBiometrics(); }));
+    EXPECT_EQ(second->lockOverlay().statusText(), "Authentication failed.");
+    EXPECT_TRUE(second->lockOverlay().statusIsError());
+    EXPECT_TRUE(app->sessionLock().lockCoordinator().isLocked());
+
+    press(second->lockOverlay().signOutButton());
+    EXPECT_FALSE(app->sessionLock().lockCoordinator().isLocked());
+    for (auto* window : {&first, second.get()}) {
+        ASSERT_TRUE(
+            runUntil([&] { return pathOf(*window) == "/login" && !window->isLockOverlayShown(); }));
+        EXPECT_EQ(
+            evaluate(*window,
+                     "localStorage.getItem('auth-storage') === null || "
+                     "!JSON.parse(localStorage.getItem('auth-storage')).state.isAuthenticated"),
+            "true");
+    }
+    ASSERT_TRUE(
+        runUntil([&] { return snapshot().isOnLoginRoute() && !snapshot().isAuthenticated(); }));
+    EXPECT_EQ(authority.checks.load(), 2) << "signing out needs no user check";
+}
+
+TEST_F(SessionSecurityFlows, ANewPasswordIsOfferedAsAnUpdateAndAFillAwayFromTheLoginIsRefused) {
+    ASSERT_EQ(app->sessionLock().credentialStore().save(adviserEmail, "an older password"), std::nullopt);
+    app->settings().setAutoPromptQuickSignIn(false);
+    app->launch(*Url::parse(url("/login")));
+    BrowserWindowController& window = *primary();
+    ASSERT_TRUE(runUntil([&] { return snapshot().isOnLoginRoute(); }));
+    EXPECT_TRUE(window.isQuickSignInButtonVisible());
+    ASSERT_NE(window.quickSignInButton(), nullptr);
+    EXPECT_TRUE(window.quickSignInButton()->get_visible());
+
+    signInByHand(window);
+    ASSERT_TRUE(runUntil([&] { return window.isQuickSignInOfferShown(); }));
+    EXPECT_EQ(window.offerBanner().titleText(), "Update saved Mac Password login?");
+    EXPECT_FALSE(window.offerBanner().showsNeverButton());
+    press(window.offerBanner().enableButton());
+    const auto loaded = app->sessionLock().credentialStore().load();
+    const auto* stored = std::get_if<std::optional<StoredCredentials>>(&loaded);
+    ASSERT_TRUE(stored && *stored);
+    EXPECT_EQ((*stored)->password, QUENDRA_DEMO_ADVISER_PASSWORD);
+    EXPECT_EQ(authority.checks.load(), 0) << "nothing prompted on the way";
+
+    // Signed in on the dashboard: the saved login is not handed to a page that is not
+    // the login page, and the Adviser is told.
+    app->sessionLock().runQuickSignIn(window, false);
+    EXPECT_TRUE(app->sessionLock().isPromptingBiometrics());
+    ASSERT_TRUE(runUntil([&] { return window.downloadToast().isPresented(); }));
+    ASSERT_TRUE(runUntil([&] {
+        return window.downloadToast().text() ==
+               "Couldn't find the sign-in fields. Please enter your details manually.";
+    }));
+    EXPECT_TRUE(app->sessionLock().lockCoordinator().autoFillFailedThisLoginVisit());
+    EXPECT_EQ(pathOf(window), "/dashboard");
+}
+
+TEST_F(SessionSecurityFlows, ALockedKeyringIsNamedWhenTheSavedLoginIsFilledOrReplaced) {
+    ASSERT_EQ(app->sessionLock().credentialStore().save(adviserEmail, "an older password"), std::nullopt);
+    test::lockDefaultKeyring();
+    app->settings().setAutoPromptQuickSignIn(false);
+    app->launch(*Url::parse(url("/login")));
+    BrowserWindowController& window = *primary();
+    ASSERT_TRUE(runUntil([&] { return snapshot().isOnLoginRoute(); }));
+    // The e-mail is no secret and stays readable, so the button is there.
+    EXPECT_TRUE(window.isQuickSignInButtonVisible());
+
+    const Glib::ustring locked =
+        "Apple Keychain error: The keyring holding the saved login is locked.";
+    app->sessionLock().runQuickSignIn(window, false);
+    ASSERT_TRUE(runUntil([&] { return window.downloadToast().isPresented(); }));
+    EXPECT_EQ(window.downloadToast().text(), locked);
+    EXPECT_EQ(authority.checks.load(), 1);
+    EXPECT_EQ(evaluate(window, "document.getElementById('login-password').value"), "\"\"")
+        << "nothing was filled";
+
+    signInByHand(window);
+    ASSERT_TRUE(runUntil([&] { return window.isQuickSignInOfferShown(); }));
+    window.downloadToast().dismiss();
+    press(window.offerBanner().enableButton());
+    ASSERT_TRUE(runUntil([&] { return window.downloadToast().isPresented(); }));
+    EXPECT_EQ(window.downloadToast().text(), locked);
+    EXPECT_EQ(app->sessionLock().credentialStore().savedEmail(), adviserEmail) << "the saved login is untouched";
+}
+
+TEST_F(SessionSecurityFlows, WithoutASecretServiceSavingATypedLoginSaysWhy) {
+    app->launch(*Url::parse(url("/login")));
+    BrowserWindowController& window = *primary();
+    ASSERT_TRUE(runUntil([&] { return snapshot().isOnLoginRoute(); }));
+    EXPECT_FALSE(window.isQuickSignInButtonVisible());
+
+    signInByHand(window);
+    ASSERT_TRUE(runUntil([&] { return window.isQuickSignInOfferShown(); }));
+    press(window.offerBanner().enableButton());
+    ASSERT_TRUE(runUntil([&] { return window.downloadToast().isPresented(); }));
+    EXPECT_TRUE(window.downloadToast().text().raw().starts_with(
+        "Apple Keychain error: No secret service is available. "))
+        << window.downloadToast().text();
+    EXPECT_NE(window.downloadToast().text(), "Mac Password Quick Sign-In enabled");
+    EXPECT_FALSE(app->sessionLock().credentialStore().hasCredentials());
+
+    // Asked for the saved login anyway (the menu's command), the Adviser hears there is none.
+    window.downloadToast().dismiss();
+    app->sessionLock().runQuickSignIn(window, false);
+    ASSERT_TRUE(runUntil([&] { return window.downloadToast().isPresented(); }));
+    EXPECT_EQ(window.downloadToast().text(),
+              "No saved login found in Apple Keychain. Set one up in Settings.");
+    EXPECT_EQ(authority.checks.load(), 0);
+}
+
+}  // namespace
+}  // namespace quendra
