@@ -1,0 +1,185 @@
+// The meeting workspace of one real browser window: its drawer, pill and toolbar button
+// driven by a recorder on stand-in engines, the way the application controller drives them.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+#include "app/browser/browser_window_controller.hpp"
+#include "core/configuration/key_value_store.hpp"
+#include "core/meeting/meeting_recorder_coordinator.hpp"
+#include "core/speech/on_device_transcriber.hpp"
+#include "tests/support/fake_recorder_engines.hpp"
+#include "tests/support/gtk_test_environment.hpp"
+#include "tests/support/temporary_directory.hpp"
+
+namespace quendra {
+namespace {
+
+using namespace std::chrono_literals;
+using Kind = MeetingRecorderState::Kind;
+
+class BrowserWindowMeetingTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::ensureGtk();
+        recorder_ =
+            MeetingRecorderCoordinator::create({capture_, *transcriber_, indicator_, timer_,
+                                                [] { return std::chrono::system_clock::now(); },
+                                                [](const std::string&) {}, downloads_.path()});
+    }
+
+    void TearDown() override {
+        if (frame_) frame_->unset_child();
+        window_.reset();
+        frame_.reset();
+        test::drainMainContext();
+    }
+
+    BrowserWindowController& open(bool isPopup) {
+        BrowserWindowController::Options options{
+            std::nullopt, std::make_shared<WebEngineView>(WebViewConfiguration::makeDefault()),
+            !isPopup,     isPopup,
+            std::nullopt, false};
+        window_ = std::make_shared<BrowserWindowController>(std::move(options), settings_);
+        window_->wireMeetingCallbacks(recorder_);
+        // As the application controller does on every change of the recorder.
+        recorder_->onStateChanged = [this] { window_->updateMeetingUI(*recorder_); };
+        frame_ = std::make_unique<Gtk::Window>();
+        frame_->set_default_size(1200, 800);
+        frame_->set_child(window_->rootWidget());
+        frame_->present();
+        window_->updateMeetingUI(*recorder_);
+        return *window_;
+    }
+
+    void startFromTheDrawer() {
+        window_->meetingDrawer().onStartTapped("Annual review", MeetingCaptureMode::onlineMeeting);
+        engine_->completePrepare(std::string("On-device (en-US)"));
+        capture_.completeStart();
+        ASSERT_EQ(state(), Kind::recording);
+    }
+
+    std::unique_ptr<SpeechEngine> makeEngine() {
+        auto made = std::make_unique<FakeSpeechEngine>(log_);
+        engine_ = made.get();
+        return made;
+    }
+
+    Kind state() const { return recorder_->session().state().kind(); }
+    Glib::ustring toolbarTitle() {
+        auto* label = test::findDescendant<Gtk::Label>(*window_->meetingToolbarButton());
+        return label ? label->get_text() : "";
+    }
+    Glib::ustring toolbarIcon() {
+        auto* image = test::findDescendant<Gtk::Image>(*window_->meetingToolbarButton());
+        return image ? image->get_icon_name() : "";
+    }
+    bool pillShown() const { return window_->collapsedMeetingPill().get_visible(); }
+    // What a user sees of the drawer once any slide has ended.
+    bool drawerOnScreen() const {
+        return window_->meetingDrawer().get_mapped() && window_->meetingDrawer().get_width() > 0;
+    }
+    // Lets both slides run their course, so that an end that hides the drawer has come,
+    // then waits for the window to lay the drawer out: a loaded machine maps it late.
+    bool drawerShownAfterTheSlide() {
+        letTheSlidesRun();
+        return test::runMainContextUntil([&] { return drawerOnScreen(); });
+    }
+    bool drawerHiddenAfterTheSlide() {
+        letTheSlidesRun();
+        return test::runMainContextUntil([&] { return !drawerOnScreen(); });
+    }
+    void letTheSlidesRun() {
+        bool over = false;
+        Glib::signal_timeout().connect_once(
+            [&] { over = true; }, BrowserWindowController::meetingDrawerOpeningMilliseconds +
+                                      BrowserWindowController::meetingDrawerClosingMilliseconds);
+        test::runMainContextUntil([&] { return over; });
+    }
+
+    CallLog log_;
+    FakeAudioCapture capture_{log_};
+    FakeSpeechEngine* engine_ = nullptr;
+    std::shared_ptr<OnDeviceTranscriber> transcriber_ = OnDeviceTranscriber::create(
+        SpeechEngineKind::streaming, [this] { return makeEngine(); },
+        [this] { return makeEngine(); });
+    FakeRecordingIndicator indicator_{log_};
+    FakeRepeatingTimer timer_{log_};
+    testing::TemporaryDirectory downloads_{"quendra-downloads"};
+    std::shared_ptr<MeetingRecorderCoordinator> recorder_;
+    MemoryKeyValueStore store_;
+    AppSettings settings_{store_};
+    std::shared_ptr<BrowserWindowController> window_;
+    std::unique_ptr<Gtk::Window> frame_;
+};
+
+TEST_F(BrowserWindowMeetingTest, PillAndToolbarButtonFollowTheMeetingWhileTheDrawerIsClosed) {
+    BrowserWindowController& window = open(false);
+    EXPECT_EQ(toolbarTitle(), " Record");
+    EXPECT_EQ(toolbarIcon(), "audio-input-microphone-symbolic");
+    EXPECT_FALSE(pillShown());
+
+    window.setMeetingDrawerOpen(true, true);
+    startFromTheDrawer();
+    EXPECT_EQ(toolbarTitle(), " 00:00");
+    EXPECT_EQ(toolbarIcon(), "media-record-symbolic");
+    EXPECT_FALSE(pillShown()) << "the open drawer has the meeting";
+
+    // Collapsed: the pill comes with the next refresh, such as the clock's tick.
+    window.setMeetingDrawerOpen(false, true);
+    EXPECT_FALSE(window.isMeetingDrawerOpen());
+    timer_.fire();
+    EXPECT_TRUE(pillShown());
+    EXPECT_TRUE(drawerHiddenAfterTheSlide());
+
+    window.collapsedMeetingPill().onPauseToggle();
+    EXPECT_EQ(state(), Kind::paused);
+    EXPECT_EQ(toolbarIcon(), "media-playback-pause-symbolic");
+    EXPECT_TRUE(pillShown());
+
+    window.collapsedMeetingPill().onExpand();
+    EXPECT_TRUE(window.isMeetingDrawerOpen());
+    EXPECT_FALSE(pillShown());
+    EXPECT_TRUE(drawerShownAfterTheSlide());
+
+    window.setMeetingDrawerOpen(false, true);
+    window.updateMeetingUI(*recorder_);
+    window.collapsedMeetingPill().onStop();
+    EXPECT_EQ(state(), Kind::finished);
+    EXPECT_FALSE(pillShown());
+    EXPECT_EQ(toolbarTitle(), " Record");
+    EXPECT_EQ(toolbarIcon(), "audio-input-microphone-symbolic");
+}
+
+TEST_F(BrowserWindowMeetingTest, ClosingWithoutThePillHidesItAtOnce) {
+    BrowserWindowController& window = open(false);
+    startFromTheDrawer();
+    EXPECT_TRUE(pillShown());
+    window.setMeetingDrawerOpen(false, false);
+    EXPECT_FALSE(pillShown());
+}
+
+TEST_F(BrowserWindowMeetingTest, ClosingAndAtOnceReopeningLeavesTheDrawerOpen) {
+    BrowserWindowController& window = open(false);
+    window.setMeetingDrawerOpen(true, true);
+    ASSERT_TRUE(drawerShownAfterTheSlide());
+    window.setMeetingDrawerOpen(false, true);
+    window.setMeetingDrawerOpen(true, true);
+    EXPECT_TRUE(window.isMeetingDrawerOpen());
+    EXPECT_TRUE(drawerShownAfterTheSlide()) << "the closing slide's end hid the reopened drawer";
+    EXPECT_EQ(window.meetingDrawer().get_width(), BrowserWindowController::meetingDrawerWidth);
+}
+
+TEST_F(BrowserWindowMeetingTest, APopUpWindowNeverOpensTheDrawer) {
+    BrowserWindowController& window = open(true);
+    EXPECT_EQ(window.meetingToolbarButton(), nullptr);
+    window.setMeetingDrawerOpen(true, true);
+    EXPECT_FALSE(window.isMeetingDrawerOpen());
+    window.collapsedMeetingPill().onExpand();
+    EXPECT_FALSE(window.isMeetingDrawerOpen());
+    EXPECT_TRUE(drawerHiddenAfterTheSlide());
+}
+
+}  // namespace
+}  // namespace quendra
