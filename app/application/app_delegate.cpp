@@ -60,7 +60,7 @@ void AppDelegate::connectCollaborators() {
     lock_->onQuickSignInOfferAccepted = [this] { meeting_->updateAvailability(); };
     lock_->onClearWebsiteCacheRequested = [this] { commands_.clearWebsiteCache(); };
     lock_->onOpenDownloadsFolderRequested = [this] { commands_.openDownloadsFolder(); };
-    meeting_->onRecorderStateChanged = [this] { updates_->meetingRecordingEnded(); };
+    meeting_->onRecorderStateChanged = [this] { updates_->meetingRecorderStateChanged(); };
     updates_->isMeetingRecordingActive = [this] { return meeting_->isRecordingActive(); };
 }
 

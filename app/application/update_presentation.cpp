@@ -88,7 +88,7 @@ void UpdatePresentation::applicationDidBecomeActive() {
     if (manager_) manager_->checkMandatoryManifest(false, std::chrono::system_clock::now());
 }
 
-void UpdatePresentation::meetingRecordingEnded() {
+void UpdatePresentation::meetingRecorderStateChanged() {
     if (manager_ && !(isMeetingRecordingActive && isMeetingRecordingActive()))
         manager_->notifyMeetingRecordingEnded();
 }

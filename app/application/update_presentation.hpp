@@ -31,8 +31,9 @@ class UpdatePresentation : public std::enable_shared_from_this<UpdatePresentatio
     void checkForUpdates();
     // The manifest is read again when it is old.
     void applicationDidBecomeActive();
-    // A mandatory update or a relaunch held back during the recording goes ahead now.
-    void meetingRecordingEnded();
+    // Once no meeting is being recorded, a mandatory update or a relaunch held back
+    // during the recording goes ahead.
+    void meetingRecorderStateChanged();
 
     const std::optional<DesktopUpdateManifest>& activeMandatoryUpdate() const {
         return activeMandatoryUpdate_;
