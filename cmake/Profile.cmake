@@ -1,4 +1,4 @@
-# Deployment configuration, compiled into core/build_config.hpp.
+# Deployment configuration, compiled into core/configuration/build_config.hpp.
 #
 # Two profiles:
 #   demo        the bundled demo web application on loopback (default; what `run`
