@@ -40,9 +40,13 @@ std::optional<std::string> optionalText(const char* text) {
     return std::string(text);
 }
 
+// An address that cannot be read is never taken for the app's own: the callers treat it
+// as foreign. The address itself is not logged, since it may carry a token.
 std::optional<Url> parsedUrl(const char* text) {
     if (!text || !*text) return std::nullopt;
-    return Url::parse(text);
+    auto url = Url::parse(text);
+    if (!url) DebugLog::note("address", "the engine reported an address that does not parse");
+    return url;
 }
 
 WebEngineView* engineViewOf(WebKitWebView* view) {

@@ -3,8 +3,10 @@
 #include <uriparser/Uri.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <memory>
+#include <string_view>
 
 namespace quendra {
 namespace {
@@ -39,6 +41,58 @@ std::string joinedPath(const UriUriA& uri) {
     return path;
 }
 
+// What RFC 3986 allows after the authority (unreserved, sub-delims, ":", "@", "/", "?",
+// and "%" of an escape); "#" only as the one delimiter of the fragment.
+bool allowedAfterAuthority(unsigned char c) {
+    return std::isalnum(c) || std::string_view("-._~!$&'()*+,;=:@/?%").find(static_cast<char>(c)) !=
+                                  std::string_view::npos;
+}
+
+// Where the authority ends: the part after it is what browsers write more freely.
+std::size_t afterAuthority(std::string_view text) {
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos) return text.size();
+    if (text.substr(colon + 1, 2) != "//") return colon + 1;
+    const auto end = text.find_first_of("/?#", colon + 3);
+    return end == std::string_view::npos ? text.size() : end;
+}
+
+// Browsers leave "|", "[", "]", "{", "}", "^", "`" and others unescaped in paths, queries
+// and fragments (and pages may write any byte there); each is escaped before the strict
+// reading, so an address a browser reports reads as the browser means it. The authority
+// is left alone: a malformed host still does not parse.
+std::string escapedForStrictReading(std::string_view text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const std::size_t start = afterAuthority(text);
+    std::string result(text.substr(0, start));
+    bool inFragment = false;
+    for (const char ch : text.substr(start)) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '#' && !inFragment) {
+            inFragment = true;
+            result += ch;
+        } else if (allowedAfterAuthority(c)) {
+            result += ch;
+        } else {
+            result += '%';
+            result += hex[c >> 4];
+            result += hex[c & 0xF];
+        }
+    }
+    return result;
+}
+
+// The query as given: from the first "?" after the authority to the fragment.
+std::string givenQuery(std::string_view text) {
+    const std::size_t start = afterAuthority(text);
+    const auto fragment = text.find('#', start);
+    const auto question = text.substr(0, fragment).find('?', start);
+    if (question == std::string_view::npos) return {};
+    return std::string(text.substr(question + 1, fragment == std::string_view::npos
+                                                     ? std::string_view::npos
+                                                     : fragment - question - 1));
+}
+
 struct UriDeleter {
     void operator()(UriUriA* uri) const {
         uriFreeUriMembersA(uri);
@@ -50,10 +104,11 @@ struct UriDeleter {
 
 std::optional<Url> Url::parse(std::string_view text) {
     if (text.empty() || text.find('\0') != std::string_view::npos) return std::nullopt;
+    const std::string strict = escapedForStrictReading(text);
     std::unique_ptr<UriUriA, UriDeleter> uri(new UriUriA{});
     const char* errorPos = nullptr;
-    if (uriParseSingleUriExA(uri.get(), text.data(), text.data() + text.size(), &errorPos) !=
-        URI_SUCCESS) {
+    if (uriParseSingleUriExA(uri.get(), strict.data(), strict.data() + strict.size(),
+                             &errorPos) != URI_SUCCESS) {
         return std::nullopt;
     }
     if (uri->scheme.first == nullptr) return std::nullopt;
@@ -72,7 +127,7 @@ std::optional<Url> Url::parse(std::string_view text) {
         url.port_ = port;
     }
     url.path_ = percentDecoded(joinedPath(*uri));
-    url.query_ = rangeText(uri->query);
+    url.query_ = uri->query.first ? givenQuery(text) : std::string();
     return url;
 }
 

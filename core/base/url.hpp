@@ -6,8 +6,10 @@
 
 namespace quendra {
 
-// An absolute URL parsed per RFC 3986. Scheme and host are kept lower-cased; the path
-// is percent-decoded. Anything that is not a valid absolute URL does not parse.
+// An absolute URL, read as browsers write them: per RFC 3986 once the characters that
+// browsers leave unescaped after the host are escaped. Scheme and host are kept
+// lower-cased; the path is percent-decoded; the query is kept as given. Anything that is
+// not an absolute URL with a valid authority does not parse.
 class Url {
 public:
     static std::optional<Url> parse(std::string_view text);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <gtkmm.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <tuple>
@@ -85,6 +86,35 @@ TEST_F(PageBridgeTest, TheAppPageReportsItsStateAndRefusesApiRequestsUntilItHasA
     EXPECT_EQ(*answer,
               std::make_tuple(false, 401, std::optional<std::string>("waiting_for_token")));
     EXPECT_EQ(bridge->pendingRequestCount(), 0u);
+}
+
+// The engine reports addresses as browsers write them, with brackets, pipes, braces,
+// carets and backticks left unescaped in the query and fragment. A page at such an
+// address is still the app's own page: it is heard, and its address reads as the engine
+// means it (the same path and query the page itself sees).
+TEST_F(PageBridgeTest, PagesAtAddressesOfEveryShapeAreHeardAndReadAsTheEngineMeansThem) {
+    open("127.0.0.1", "/");
+    ASSERT_TRUE(runUntil([&] { return !snapshots.empty(); }));
+    for (const char* address :
+         {"/?filter[status]=open&sort[]=name", "/?x=a|b&y={1}&z=^`", "/login?next=/client/5f0c?tab=notes",
+          "/?q=%7C%20caf%C3%A9&r=caf\u00e9#part[2]|{x}", "/login/?next=%2Fdashboard#a^b"}) {
+        snapshots.clear();
+        view->evaluateJavaScript(std::string("location.href = ") + nlohmann::json(address).dump(),
+                                 [](ScriptResult) {});
+        EXPECT_TRUE(runUntil([&] { return !snapshots.empty(); }))
+            << address << ": the page's report was not heard";
+        std::optional<std::string> seen;
+        view->evaluateJavaScript(
+            "JSON.stringify([decodeURIComponent(location.pathname), location.search.slice(1)])",
+            [&](ScriptResult result) { seen = result.valueJSON.value_or("null"); });
+        ASSERT_TRUE(runUntil([&] { return seen.has_value(); }));
+        const auto pageSees = nlohmann::json::parse(nlohmann::json::parse(*seen).get<std::string>());
+        const auto reported = view->url();
+        ASSERT_TRUE(reported) << address << ": the engine's address did not parse";
+        EXPECT_EQ(reported->host(), "127.0.0.1") << reported->text();
+        EXPECT_EQ(reported->path(), pageSees[0].get<std::string>()) << reported->text();
+        EXPECT_EQ(reported->query(), pageSees[1].get<std::string>()) << reported->text();
+    }
 }
 
 TEST_F(PageBridgeTest, AFrameOfAnotherSiteCannotSpeakForThePage) {
