@@ -238,8 +238,8 @@ void BrowserWindowController::setLocked(bool locked, BiometryKind biometry,
                                         const std::optional<std::string>& userEmail,
                                         bool animated) {
     lockOverlay_.configure(biometry, userName, userEmail);
-    // Nothing behind the cover may take keys while it is up.
-    webView_->widget().set_sensitive(!locked);
+    isLocked_ = locked;
+    applyCoverSensitivity();
     if (locked) {
         lockOverlay_.setStatus(std::nullopt, false);
         lockOverlay_.setBusy(false);
@@ -580,9 +580,17 @@ void BrowserWindowController::setMandatoryUpdate(
         lockLayer_.add_overlay(mandatoryUpdateView_);
     }
     mandatoryUpdateView_.set_visible(manifest.has_value());
-    // Neither the page nor the toolbar may take input from under the screen.
-    webView_->widget().set_sensitive(!manifest);
-    toolbar_.set_sensitive(!manifest);
+    applyCoverSensitivity();
+}
+
+// Nothing under a cover takes keys or clicks, whichever of the lock and the mandatory
+// update screen is up; the toolbar stays usable above the lock, but not under the screen.
+void BrowserWindowController::applyCoverSensitivity() {
+    const bool covered = isLocked_ || isShowingMandatoryUpdate();
+    webView_->widget().set_sensitive(!covered);
+    meetingDrawer_.set_sensitive(!covered);
+    offerBanner_.set_sensitive(!covered);
+    toolbar_.set_sensitive(!isShowingMandatoryUpdate());
 }
 
 }  // namespace quendra

@@ -190,6 +190,7 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     void setupMeetingWorkspace();
     void applyMeetingToolbarButton(const MeetingRecorderState& state, double elapsedSeconds);
     void runLockFade(double from, double to, guint milliseconds);
+    void applyCoverSensitivity();
     // Runs `report` on the delegate, if it is still there.
     void tellDelegate(const std::function<void(BrowserWindowDelegate&)>& report);
 
@@ -234,6 +235,7 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     Gtk::ProgressBar progressBar_;
     TouchIDLockOverlayView lockOverlay_;
     AdwAnimation* lockFade_ = nullptr;
+    bool isLocked_ = false;
     std::shared_ptr<PageBridge> pageBridge_;
     bool isQuickSignInButtonVisible_ = false;
     DownloadToastView downloadToast_;

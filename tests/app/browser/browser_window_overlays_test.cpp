@@ -219,6 +219,44 @@ TEST_F(BrowserWindowOverlaysTest, MandatoryUpdateCoversTheWindowAboveLaterLayers
     overlay->remove_overlay(lockScreen);
 }
 
+// One rule for whatever sits under a cover (the lock or the mandatory update screen): the
+// page, the meeting drawer and the offer banner take no keys or clicks, whichever covers
+// came and went in whichever order; the startup check's "no mandatory update" while locked
+// uncovers nothing.
+TEST_F(BrowserWindowOverlaysTest, NothingUnderACoverTakesInputWhicheverCoversComeAndGo) {
+    auto& window = open("/page", false);
+    const auto lock = [&](bool locked) {
+        window.setLocked(locked, BiometryKind::passcodeOnly, std::nullopt, std::nullopt, false);
+    };
+    const auto update = [&](bool shown) {
+        window.setMandatoryUpdate(shown ? std::optional(mandatoryRelease()) : std::nullopt,
+                                  [] {}, [] {});
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> apply;
+        bool covered;
+    };
+    const Step steps[] = {
+        {"locked", [&] { lock(true); }, true},
+        {"locked, then told no update is mandatory", [&] { update(false); }, true},
+        {"locked under a mandatory update", [&] { update(true); }, true},
+        {"the update taken away, still locked", [&] { update(false); }, true},
+        {"unlocked", [&] { lock(false); }, false},
+        {"a mandatory update alone", [&] { update(true); }, true},
+        {"unlocked under the update", [&] { lock(false); }, true},
+        {"nothing", [&] { update(false); }, false},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        for (Gtk::Widget* under : std::initializer_list<Gtk::Widget*>{
+                 &window.webView().widget(), &window.meetingDrawer(), &window.offerBanner()}) {
+            EXPECT_EQ(under->is_sensitive(), !step.covered)
+                << step.what << ": " << G_OBJECT_TYPE_NAME(under->gobj());
+        }
+    }
+}
+
 // What a click in the middle of the window reaches, on the real widget tree.
 bool clickInTheMiddleReaches(Gtk::Widget& root, Gtk::Widget& target) {
     const double x = root.get_width() / 2.0;
