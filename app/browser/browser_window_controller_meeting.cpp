@@ -60,6 +60,8 @@ void BrowserWindowController::wireMeetingCallbacks(
                       MeetingCaptureMode mode) {
             if (!recorder.session().state().isActive()) recorder.startRecording(title, mode);
         });
+    meetingDrawer_.onModeChanged = onRecorder(
+        [](MeetingRecorderCoordinator& recorder, MeetingCaptureMode mode) { recorder.setMode(mode); });
     meetingDrawer_.onPauseToggleTapped =
         onRecorder([](MeetingRecorderCoordinator& recorder) { recorder.togglePauseResume(); });
     meetingDrawer_.onStopTapped =

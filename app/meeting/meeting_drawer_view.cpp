@@ -318,6 +318,7 @@ void MeetingDrawerView::wireFields() {
     };
     modeSwitch_.onSelectionChanged = [this](int index) {
         clientMeterGroup_.set_visible(index == 0);
+        raise(onModeChanged, selectedMode());
     };
     tabSwitch_.onSelectionChanged = [this](int) { updateNotesPanes(); };
     // The text view learns its height line by line after a change, in idle time; scrolling
@@ -564,11 +565,13 @@ std::string MeetingDrawerView::notesText() const {
 }
 
 void MeetingDrawerView::handleStart() {
-    const MeetingCaptureMode mode = modeSwitch_.selectedIndex() == 0
-                                        ? MeetingCaptureMode::onlineMeeting
-                                        : MeetingCaptureMode::inPerson;
     resetUploadState(false);
-    raise(onStartTapped, titleField_.text(), mode);
+    raise(onStartTapped, titleField_.text(), selectedMode());
+}
+
+MeetingCaptureMode MeetingDrawerView::selectedMode() const {
+    return modeSwitch_.selectedIndex() == 0 ? MeetingCaptureMode::onlineMeeting
+                                            : MeetingCaptureMode::inPerson;
 }
 
 void MeetingDrawerView::handleSendToQuendra() {

@@ -70,6 +70,7 @@ class MeetingDrawerView : public Gtk::Box {
     AudioLevelBarView& clientMeter() { return clientMeter_; }
 
     std::function<void(const std::string& title, MeetingCaptureMode mode)> onStartTapped;
+    std::function<void(MeetingCaptureMode mode)> onModeChanged;
     std::function<void()> onPauseToggleTapped;
     std::function<void()> onStopTapped;
     std::function<void()> onCollapseTapped;
@@ -106,6 +107,7 @@ class MeetingDrawerView : public Gtk::Box {
     std::string notesText() const;
 
     void handleStart();
+    MeetingCaptureMode selectedMode() const;
     void handleSendToQuendra();
     void handleOpenUploadedNote();
     void handleCopyFollowUpEmail();

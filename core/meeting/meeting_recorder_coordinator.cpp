@@ -227,6 +227,13 @@ void MeetingRecorderCoordinator::setAdviserNotes(std::string notes) {
     syncJournal();
 }
 
+void MeetingRecorderCoordinator::setMode(MeetingCaptureMode mode) {
+    // A meeting keeps the sources it started with.
+    if (session_.state().isActive() || session_.mode() == mode) return;
+    session_.setMode(mode);
+    syncJournal();
+}
+
 void MeetingRecorderCoordinator::meetingSent() {
     // An open meeting goes on being recorded whatever was sent of it so far.
     if (journal_ && !session_.state().isActive()) journal_->remove();

@@ -98,6 +98,8 @@ class MeetingRecorderCoordinator : public std::enable_shared_from_this<MeetingRe
     // tick would pick them up.
     void setTitle(std::string title);
     void setAdviserNotes(std::string notes);
+    // The Adviser's choice of Online or In-Person for the meeting not yet started.
+    void setMode(MeetingCaptureMode mode);
     // The finished meeting reached the web application: nothing is left to take up later.
     void meetingSent();
     // At launch: a meeting journalled by an earlier run that never reached the web

@@ -152,6 +152,38 @@ TEST_F(BrowserWindowMeetingTest, PillAndToolbarButtonFollowTheMeetingWhileTheDra
     EXPECT_EQ(toolbarIcon(), "audio-input-microphone-symbolic");
 }
 
+// The Online / In-Person choice belongs to the meeting: a redraw of the drawer, as typing
+// notes makes, keeps it, and the drawer's start button records with it.
+TEST_F(BrowserWindowMeetingTest, TheChosenModeSurvivesTypingAndStartsTheRecording) {
+    BrowserWindowController& window = open(false);
+    window.setMeetingDrawerOpen(true, true);
+    MeetingDrawerView& drawer = window.meetingDrawer();
+    const auto pill = [&](const char* text) {
+        return test::findDescendant<QDPillButton>(
+            drawer, [text](QDPillButton& button) { return button.labelText == text; });
+    };
+    auto* inPerson = test::findDescendant<Gtk::Button>(drawer, [](Gtk::Button& button) {
+        auto* label = dynamic_cast<Gtk::Label*>(button.get_child());
+        return label && label->get_text() == "In-Person (Mic)";
+    });
+    auto* notes = test::findDescendant<Gtk::TextView>(
+        drawer, [](Gtk::TextView& view) { return view.has_css_class("qd-drawer-notes"); });
+    ASSERT_NE(inPerson, nullptr);
+    ASSERT_NE(notes, nullptr);
+    ASSERT_NE(pill("Start Recording"), nullptr);
+
+    g_signal_emit_by_name(inPerson->gobj(), "clicked");
+    notes->get_buffer()->set_text("Retire in 8 years");
+    EXPECT_EQ(recorder_->session().mode(), MeetingCaptureMode::inPerson)
+        << "typing notes redrew the drawer with the mode it had before";
+
+    g_signal_emit_by_name(pill("Start Recording")->gobj(), "clicked");
+    engine_->completePrepare(std::string("On-device (en-US)"));
+    capture_.completeStart();
+    ASSERT_EQ(state(), Kind::recording);
+    EXPECT_EQ(recorder_->session().mode(), MeetingCaptureMode::inPerson);
+}
+
 TEST_F(BrowserWindowMeetingTest, ClosingWithoutThePillHidesItAtOnce) {
     BrowserWindowController& window = open(false);
     startFromTheDrawer();

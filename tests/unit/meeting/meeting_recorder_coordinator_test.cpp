@@ -191,6 +191,14 @@ TEST_F(MeetingRecorderCoordinatorTest, StartDoesNothingWhileAStartIsUnderWayOrAM
     EXPECT_EQ(session().title(), "First");
 }
 
+TEST_F(MeetingRecorderCoordinatorTest, TheChosenModeHoldsForTheNextMeetingButNeverChangesAnOpenOne) {
+    coordinator->setMode(inPerson);
+    EXPECT_EQ(session().mode(), inPerson);
+    start("Annual review", inPerson);
+    coordinator->setMode(online);
+    EXPECT_EQ(session().mode(), inPerson) << "a meeting keeps the sources it started with";
+}
+
 TEST_F(MeetingRecorderCoordinatorTest, TickUpdatesTheIndicatorWithTheMeetingClock) {
     start();
     now = t0 + 65s;
