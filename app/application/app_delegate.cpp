@@ -60,6 +60,7 @@ void AppDelegate::connectCollaborators() {
     lock_->onQuickSignInOfferAccepted = [this] { meeting_->updateAvailability(); };
     lock_->onClearWebsiteCacheRequested = [this] { commands_.clearWebsiteCache(); };
     lock_->onOpenDownloadsFolderRequested = [this] { commands_.openDownloadsFolder(); };
+    lock_->onLockApplied = [this](bool locked) { commands_.setContentCommandsEnabled(!locked); };
     meeting_->onRecorderStateChanged = [this] { updates_->meetingRecorderStateChanged(); };
     updates_->isMeetingRecordingActive = [this] { return meeting_->isRecordingActive(); };
 }

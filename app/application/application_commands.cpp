@@ -82,6 +82,16 @@ void ApplicationCommands::addWindowCommands() {
     add("bring-all-to-front", [this] { bringAllToFront(); });
 }
 
+void ApplicationCommands::setContentCommandsEnabled(bool enabled) {
+    for (const char* name : {"print", "find", "copy-link", "open-in-browser", "toggleMeetingDrawer",
+                             "copyMeetingNotes", "exportMeetingVtt", "exportMeetingMd"}) {
+        if (auto action = std::dynamic_pointer_cast<Gio::SimpleAction>(
+                application_->lookup_action(name))) {
+            action->set_enabled(enabled);
+        }
+    }
+}
+
 void ApplicationCommands::add(const char* name, std::function<void()> command) {
     application_->add_action(name, std::move(command));
 }

@@ -35,6 +35,9 @@ class ApplicationCommands {
     void showAbout();
     void openDownloadsFolder();
     void clearWebsiteCache();
+    // While the app is locked, no command shows, copies, prints, saves or sends the page's
+    // or the meeting's content: from the menu, a shortcut or the desktop alike.
+    void setContentCommandsEnabled(bool enabled);
 
   private:
     void add(const char* name, std::function<void()> command);

@@ -77,6 +77,7 @@ void SessionLockFlow::applyLockStateToAllWindows(bool animated) {
     windows_.forEach([&](BrowserWindowController& window) {
         window.setLocked(locked, biometry, userName, userEmail, animated);
     });
+    if (onLockApplied) onLockApplied(locked);
 }
 
 void SessionLockFlow::promptBiometricUnlock() {

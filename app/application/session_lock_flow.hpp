@@ -29,6 +29,8 @@ class SessionLockFlow : public std::enable_shared_from_this<SessionLockFlow> {
     // Requests from the settings window.
     std::function<void()> onClearWebsiteCacheRequested;
     std::function<void()> onOpenDownloadsFolderRequested;
+    // The windows were covered or uncovered.
+    std::function<void(bool locked)> onLockApplied;
 
     // Built on first use and kept.
     SessionLockCoordinator& lockCoordinator();

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -73,6 +74,21 @@ class RunningApp {
         g_variant_iter_free(iter);
         g_variant_unref(reply);
         return names;
+    }
+
+    // Whether the app would carry out `action` now, as the desktop asks it.
+    std::optional<bool> isActionEnabled(const std::string& action) const {
+        std::string path = "/" + appId;
+        std::replace(path.begin(), path.end(), '.', '/');
+        GVariant* reply = g_dbus_connection_call_sync(
+            bus_, appId.c_str(), path.c_str(), "org.gtk.Actions", "Describe",
+            g_variant_new("(s)", action.c_str()), G_VARIANT_TYPE("((bgav))"),
+            G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+        if (!reply) return std::nullopt;
+        gboolean enabled = FALSE;
+        g_variant_get(reply, "((bg@av))", &enabled, nullptr, nullptr);
+        g_variant_unref(reply);
+        return enabled;
     }
 
   private:

@@ -49,5 +49,32 @@ TEST(MainMenuActionsTest, EveryMenuItemIsAnActionTheDesktopCanRun) {
     EXPECT_TRUE(test::runMainContextUntil([&] { return app.exited(); }));
 }
 
+// While the app is locked nothing shows, copies, prints, saves or sends what is under the
+// cover, from the menu, a shortcut or the desktop; locking, quitting, the windows and the
+// recording stay in reach.
+TEST(MainMenuActionsTest, WhileLockedNoCommandReachesThePageOrTheMeetingsContent) {
+    RunningApp app;
+    ASSERT_TRUE(test::runMainContextUntil([&] { return app.ownsItsName(); }));
+    const std::vector<std::string> content = {
+        "print",           "find",           "copy-link",     "open-in-browser",
+        "copyMeetingNotes", "exportMeetingVtt", "exportMeetingMd", "toggleMeetingDrawer"};
+    const std::vector<std::string> stayInReach = {
+        "lockNow", "quit", "hide", "minimize", "new-window", "toggleMeetingRecording",
+        "toggleMeetingPause"};
+    const auto enabled = [&](const std::string& action) {
+        return app.isActionEnabled(action).value_or(false);
+    };
+    for (const auto& action : content) EXPECT_TRUE(enabled(action)) << action;
+
+    EXPECT_EQ(gapplicationAction("lockNow"), 0);
+    for (const auto& action : content) {
+        EXPECT_TRUE(test::runMainContextUntil([&] { return !enabled(action); }))
+            << action << " still runs while locked";
+    }
+    for (const auto& action : stayInReach) EXPECT_TRUE(enabled(action)) << action;
+    EXPECT_EQ(gapplicationAction("quit"), 0);
+    EXPECT_TRUE(test::runMainContextUntil([&] { return app.exited(); }));
+}
+
 }  // namespace
 }  // namespace quendra

@@ -224,6 +224,9 @@ TEST_F(SessionSecurityFlows, AKnownUserLaunchesLockedAndTheUserCheckUnlocks) {
     app->launch(*Url::parse(url("/dashboard")));
     BrowserWindowController& window = *primary();
     EXPECT_TRUE(window.isLockOverlayShown()) << "born locked, before the page says anything";
+    const auto copyLink = app->application()->lookup_action("copy-link");
+    ASSERT_TRUE(copyLink);
+    EXPECT_FALSE(copyLink->get_enabled()) << "the page's address is not handed out while locked";
     EXPECT_EQ(window.lockOverlay().unlockTitle(), "Unlock with Mac Password");
     EXPECT_EQ(window.lockOverlay().userLine(), "Alex Adviser (adviser@quendra.test)");
 
@@ -234,6 +237,7 @@ TEST_F(SessionSecurityFlows, AKnownUserLaunchesLockedAndTheUserCheckUnlocks) {
     EXPECT_FALSE(app->sessionLock().lockCoordinator().isLocked());
     ASSERT_TRUE(runUntil([&] { return !window.isLockOverlayShown(); })) << "the cover fades away";
     EXPECT_TRUE(window.webView().widget().is_sensitive());
+    EXPECT_TRUE(copyLink->get_enabled());
 }
 
 TEST_F(SessionSecurityFlows, LockNowCoversEveryWindowAndSigningOutFromTheLockScreenOpensTheLogin) {
