@@ -8,8 +8,8 @@ namespace quendra {
 namespace {
 
 constexpr const char* styleSheet = R"css(
-.qd-lock-overlay { background-color: alpha(#F6F6F6, 0.92); }
-.qd-lock-overlay.dark { background-color: alpha(#181818, 0.92); }
+.qd-lock-overlay { background-color: #F6F6F6; }
+.qd-lock-overlay.dark { background-color: #181818; }
 .qd-lock-overlay .qd-lock-card {
   background-color: #FFFFFF; border: 1px solid #E8E8E8; border-radius: 16px;
   box-shadow: 0 4px 20px alpha(black, 0.10); padding: 36px 32px 30px 32px;

@@ -31,37 +31,55 @@ inline void waitForNextFrame(Gtk::Widget& widget) {
     drainMainContext();
 }
 
-inline Gdk::RGBA renderedPixel(Gtk::Widget& widget, int x, int y) {
-    waitForNextFrame(widget);
-    const int width = widget.get_width();
-    const int height = widget.get_height();
-    GdkPaintable* paintable = gtk_widget_paintable_new(widget.gobj());
-    GtkSnapshot* snapshot = gtk_snapshot_new();
-    gdk_paintable_snapshot(paintable, snapshot, width, height);
-    GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
-    g_object_unref(paintable);
-    if (!node || x < 0 || y < 0 || x >= width || y >= height) {
-        if (node) gsk_render_node_unref(node);
-        return Gdk::RGBA(0, 0, 0, 0);
+// What a widget draws, read back once: straight (not premultiplied) colours.
+class RenderedPixels {
+  public:
+    explicit RenderedPixels(Gtk::Widget& widget) {
+        waitForNextFrame(widget);
+        width_ = widget.get_width();
+        height_ = widget.get_height();
+        if (width_ <= 0 || height_ <= 0) return;
+        GdkPaintable* paintable = gtk_widget_paintable_new(widget.gobj());
+        GtkSnapshot* snapshot = gtk_snapshot_new();
+        gdk_paintable_snapshot(paintable, snapshot, width_, height_);
+        GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
+        g_object_unref(paintable);
+        if (!node) return;
+        GskRenderer* renderer = gsk_cairo_renderer_new();
+        gsk_renderer_realize(renderer, nullptr, nullptr);
+        const graphene_rect_t viewport =
+            GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width_), static_cast<float>(height_));
+        GdkTexture* texture = gsk_renderer_render_texture(renderer, node, &viewport);
+        pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4);
+        gdk_texture_download(texture, pixels_.data(), static_cast<gsize>(width_) * 4);
+        g_object_unref(texture);
+        gsk_renderer_unrealize(renderer);
+        g_object_unref(renderer);
+        gsk_render_node_unref(node);
     }
-    GskRenderer* renderer = gsk_cairo_renderer_new();
-    gsk_renderer_realize(renderer, nullptr, nullptr);
-    const graphene_rect_t viewport =
-        GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width), static_cast<float>(height));
-    GdkTexture* texture = gsk_renderer_render_texture(renderer, node, &viewport);
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
-    gdk_texture_download(texture, pixels.data(), static_cast<gsize>(width) * 4);
-    g_object_unref(texture);
-    gsk_renderer_unrealize(renderer);
-    g_object_unref(renderer);
-    gsk_render_node_unref(node);
 
-    // Premultiplied B, G, R, A in memory order.
-    const std::uint8_t* pixel = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
-    const double alpha = pixel[3] / 255.0;
-    if (alpha == 0) return Gdk::RGBA(0, 0, 0, 0);
-    return Gdk::RGBA(pixel[2] / 255.0 / alpha, pixel[1] / 255.0 / alpha, pixel[0] / 255.0 / alpha,
-                     alpha);
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    Gdk::RGBA at(int x, int y) const {
+        if (pixels_.empty() || x < 0 || y < 0 || x >= width_ || y >= height_)
+            return Gdk::RGBA(0, 0, 0, 0);
+        // Premultiplied B, G, R, A in memory order.
+        const std::uint8_t* pixel = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+        const double alpha = pixel[3] / 255.0;
+        if (alpha == 0) return Gdk::RGBA(0, 0, 0, 0);
+        return Gdk::RGBA(pixel[2] / 255.0 / alpha, pixel[1] / 255.0 / alpha,
+                         pixel[0] / 255.0 / alpha, alpha);
+    }
+
+  private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint8_t> pixels_;
+};
+
+inline Gdk::RGBA renderedPixel(Gtk::Widget& widget, int x, int y) {
+    return RenderedPixels(widget).at(x, y);
 }
 
 // Equal to within rounding, for colours drawn over nothing (opaque, or translucent over a

@@ -11,6 +11,7 @@
 #include "core/configuration/app_config.hpp"
 #include "support/command_line.hpp"
 #include "support/main_context.hpp"
+#include "support/widget_pixels.hpp"
 #include "unit/security/fake_credential_store.hpp"
 
 namespace quendra {
@@ -154,6 +155,49 @@ TEST_F(SecurityViews, TheOfferBannerSaysSaveOrUpdateAndReportsItsAnswers) {
     click(banner.notNowButton());
     click(banner.neverButton());
     EXPECT_EQ(answers, (std::vector<std::string>{"accept", "not now", "never"}));
+}
+
+// The cover hides what it covers: over a page of large black-on-white text, the cover
+// around its card shows no trace of the text, in light and dark.
+TEST_F(SecurityViews, NoTextUnderTheLockCoverCanBeRead) {
+    for (const bool dark : {false, true}) {
+        setDark(dark);
+        Gtk::Window window;
+        window.set_default_size(900, 700);
+        Gtk::Overlay stack;
+        Gtk::Label page;
+        std::string text;
+        for (int line = 0; line < 14; ++line) text += "RETIRE IN 8 YEARS  CHECK ISA ALLOWANCE\n";
+        page.set_markup("<span size='xx-large' weight='heavy' foreground='black' "
+                        "background='white'>" + text + "</span>");
+        page.set_valign(Gtk::Align::START);
+        page.set_halign(Gtk::Align::START);
+        stack.set_child(page);
+        TouchIDLockOverlayView cover;
+        cover.set_visible(true);
+        stack.add_overlay(cover);
+        window.set_child(stack);
+        window.present();
+        ASSERT_TRUE(test::runMainContextUntil([&] { return stack.get_width() > 0; }));
+
+        const test::RenderedPixels pixels(stack);
+        // The band above the card, across the whole width, where the page has text.
+        double lightest = 0;
+        double darkest = 1;
+        for (int y = 4; y < 90; y += 3) {
+            for (int x = 4; x < pixels.width() - 4; x += 3) {
+                const Gdk::RGBA c = pixels.at(x, y);
+                const double luminance =
+                    0.2126 * c.get_red() + 0.7152 * c.get_green() + 0.0722 * c.get_blue();
+                lightest = std::max(lightest, luminance);
+                darkest = std::min(darkest, luminance);
+            }
+        }
+        EXPECT_LT(lightest - darkest, 3.0 / 255) << (dark ? "dark" : "light")
+                                                 << ": the text shows through the cover";
+        window.unset_child();
+    }
+    setDark(false);
 }
 
 TEST_F(SecurityViews, SwitchingToDarkRecoloursTheCoverWithoutHidingIt) {
