@@ -8,6 +8,7 @@
 #include "app/widgets/qd_pill_button.hpp"
 #include "core/configuration/app_config.hpp"
 #include "core/configuration/key_value_store.hpp"
+#include "tests/support/command_line.hpp"
 #include "tests/support/gtk_test_environment.hpp"
 #include "tests/support/test_page_server.hpp"
 
@@ -255,6 +256,46 @@ TEST_F(BrowserWindowOverlaysTest, NothingUnderACoverTakesInputWhicheverCoversCom
                 << step.what << ": " << G_OBJECT_TYPE_NAME(under->gobj());
         }
     }
+}
+
+// What the window reports of the Adviser's answers on its covers.
+class CountingDelegate : public BrowserWindowDelegate {
+  public:
+    void browserWindowDidClose(BrowserWindowController&) override {}
+    std::shared_ptr<BrowserWindowController> browserWindowOpenNewTab(
+        BrowserWindowController&, const std::optional<Url>&,
+        std::shared_ptr<WebEngineView>) override {
+        return nullptr;
+    }
+    std::shared_ptr<BrowserWindowController> browserWindowOpenPopup(
+        BrowserWindowController&, std::shared_ptr<WebEngineView>, PopupSize) override {
+        return nullptr;
+    }
+    void browserWindowDidRequestUnlock(BrowserWindowController&) override { ++unlocks; }
+    void browserWindowDidAcceptQuickSignInOffer(BrowserWindowController&) override {
+        ++offersAccepted;
+    }
+    int unlocks = 0;
+    int offersAccepted = 0;
+};
+
+// Return typed through the X server on a locked window presses the cover's unlock button,
+// even when the offer to save a login shows under the cover.
+TEST_F(BrowserWindowOverlaysTest, ReturnOnALockedWindowUnlocksAndNeverAnswersTheOfferUnderIt) {
+    auto& window = open("/page", false);
+    const auto delegate = std::make_shared<CountingDelegate>();
+    window.setDelegate(delegate);
+    const std::string title = "Locked window under test";
+    window_->set_title(title);
+    window.showQuickSignInOffer(BiometryKind::passcodeOnly, false, "sam@quendra.test");
+    window.setLocked(true, BiometryKind::passcodeOnly, std::nullopt, std::nullopt, false);
+    ASSERT_TRUE(test::runMainContextUntil([&] { return window_->get_mapped(); }));
+    ASSERT_TRUE(test::runCommandLine("xdotool search --name '^" + title + "$' windowfocus"));
+    ASSERT_TRUE(test::runMainContextUntil([&] { return window_->is_active(); }));
+
+    ASSERT_TRUE(test::runCommandLine("xdotool key Return"));
+    EXPECT_TRUE(test::runMainContextUntil([&] { return delegate->unlocks > 0; }));
+    EXPECT_EQ(delegate->offersAccepted, 0) << "Return answered the offer under the cover";
 }
 
 // What a click in the middle of the window reaches, on the real widget tree.
