@@ -19,6 +19,7 @@ AppDelegate::Services AppDelegate::Services::standard() {
     services.keychainService = AppConfig::keychainService();
     services.authentication.actionId = appId + ".unlock";
     services.authentication.pamService = appId;
+    services.authentication.signInActionId = appId + ".sign-in";
     return services;
 }
 

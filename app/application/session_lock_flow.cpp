@@ -87,7 +87,7 @@ void SessionLockFlow::promptBiometricUnlock() {
         window.lockOverlay().setBusy(true);
         window.lockOverlay().setStatus(std::nullopt, false);
     });
-    authenticator_.authenticate("unlock your session",
+    authenticator_.authenticate(UserCheck::unlock(),
                                 [weakSelf = weak_from_this()](BiometricAuthOutcome outcome) {
                                     if (auto self = weakSelf.lock())
                                         self->finishUnlockPrompt(outcome);
@@ -173,7 +173,7 @@ void SessionLockFlow::runQuickSignIn(BrowserWindowController& window, bool isAut
     }
     if (isAutomatic) lockCoordinator().markAutoFillAttempted();
     isPromptingBiometrics_ = true;
-    authenticator_.authenticate("sign in as " + *savedEmail,
+    authenticator_.authenticate(UserCheck::signIn(*savedEmail),
                                 [weakSelf = weak_from_this(), weakWindow = window.weak_from_this()](
                                     BiometricAuthOutcome outcome) {
                                     auto self = weakSelf.lock();

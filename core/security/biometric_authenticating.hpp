@@ -5,6 +5,7 @@
 
 #include "core/security/biometric_auth_outcome.hpp"
 #include "core/security/biometry_kind.hpp"
+#include "core/security/user_check.hpp"
 
 namespace quendra {
 
@@ -15,9 +16,9 @@ class BiometricAuthenticating {
 
     virtual BiometryKind availableBiometry() const = 0;
     virtual bool canAuthenticate() const = 0;
-    // `reason` completes the prompt's sentence ("unlock your session"). The completion runs
-    // exactly once, on the main thread, and never before this call returns.
-    virtual void authenticate(const std::string& reason,
+    // The prompt says what the check is for. The completion runs exactly once, on the
+    // main thread, and never before this call returns.
+    virtual void authenticate(const UserCheck& check,
                               std::function<void(BiometricAuthOutcome)> completion) = 0;
 };
 

@@ -41,10 +41,17 @@ bool LocalAuthenticationService::canAuthenticate() const {
 }
 
 void LocalAuthenticationService::authenticate(
-    const std::string& reason, std::function<void(BiometricAuthOutcome)> completion) {
+    const UserCheck& check, std::function<void(BiometricAuthOutcome)> completion) {
     std::weak_ptr<bool> alive = alive_;
-    authority_.check(options_.actionId, [this, alive, reason, completion = std::move(completion)](
-                                            PolkitAuthorization::Result result) mutable {
+    const bool signIn = check.purpose == UserCheck::Purpose::signIn;
+    const std::string& action =
+        signIn && !options_.signInActionId.empty() ? options_.signInActionId : options_.actionId;
+    // The sign-in action's message names the e-mail through this detail.
+    PolkitAuthorization::Details details;
+    if (signIn) details.emplace("email", check.email);
+    authority_.check(action, details, [this, alive, reason = check.reason(),
+                                       completion = std::move(completion)](
+                                          PolkitAuthorization::Result result) mutable {
         if (alive.expired()) return;
         switch (result.answer) {
             case PolkitAuthorization::Answer::authorized:

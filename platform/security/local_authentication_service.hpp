@@ -22,6 +22,8 @@ class LocalAuthenticationService final : public BiometricAuthenticating {
         std::string pamService;  // the PAM service installed with the app
         std::string pamConfDir;  // empty: the system's
         std::string busAddress = systemBusAddress;
+        // "<app-id>.sign-in", whose prompt names the e-mail; empty: the unlock action.
+        std::string signInActionId;
     };
     // Shows the app's own password dialog for `reason`; answers the password, or nothing
     // when the user cancels.
@@ -35,7 +37,7 @@ class LocalAuthenticationService final : public BiometricAuthenticating {
 
     BiometryKind availableBiometry() const override;
     bool canAuthenticate() const override;
-    void authenticate(const std::string& reason,
+    void authenticate(const UserCheck& check,
                       std::function<void(BiometricAuthOutcome)> completion) override;
 
   private:

@@ -32,7 +32,7 @@ guint64 processStartTime() {
     return 0;
 }
 
-GVariant* checkParameters(const std::string& actionId) {
+GVariant* checkParameters(const std::string& actionId, const PolkitAuthorization::Details& given) {
     GVariantBuilder subject;
     g_variant_builder_init(&subject, G_VARIANT_TYPE("a{sv}"));
     g_variant_builder_add(&subject, "{sv}", "pid", g_variant_new_uint32(guint32(getpid())));
@@ -40,6 +40,8 @@ GVariant* checkParameters(const std::string& actionId) {
     g_variant_builder_add(&subject, "{sv}", "uid", g_variant_new_int32(gint32(getuid())));
     GVariantBuilder details;
     g_variant_builder_init(&details, G_VARIANT_TYPE("a{ss}"));
+    for (const auto& [key, value] : given)
+        g_variant_builder_add(&details, "{ss}", key.c_str(), value.c_str());
     return g_variant_new("((sa{sv})sa{ss}us)", "unix-process", &subject, actionId.c_str(), &details,
                          kAllowUserInteraction, "");
 }
@@ -64,6 +66,7 @@ PolkitAuthorization::Result interpret(GVariant* reply) {
 struct PendingCheck {
     std::function<void(PolkitAuthorization::Result)> done;
     std::string actionId;
+    PolkitAuthorization::Details details;
     GCancellable* cancellable;
 
     ~PendingCheck() { g_object_unref(cancellable); }
@@ -107,7 +110,7 @@ void onConnected(GObject*, GAsyncResult* asyncResult, gpointer data) {
     }
     auto* raw = pending.release();
     g_dbus_connection_call(connection, kAuthorityName, kAuthorityPath, kAuthorityInterface,
-                           "CheckAuthorization", checkParameters(raw->actionId),
+                           "CheckAuthorization", checkParameters(raw->actionId, raw->details),
                            G_VARIANT_TYPE("((bba{ss}))"), G_DBUS_CALL_FLAGS_NONE, kNoTimeout,
                            raw->cancellable, onReply, raw);
 }
@@ -122,9 +125,10 @@ PolkitAuthorization::~PolkitAuthorization() {
     g_object_unref(cancellable_);
 }
 
-void PolkitAuthorization::check(const std::string& actionId, std::function<void(Result)> done) {
-    auto* pending =
-        new PendingCheck{std::move(done), actionId, G_CANCELLABLE(g_object_ref(cancellable_))};
+void PolkitAuthorization::check(const std::string& actionId, const Details& details,
+                                std::function<void(Result)> done) {
+    auto* pending = new PendingCheck{std::move(done), actionId, details,
+                                     G_CANCELLABLE(g_object_ref(cancellable_))};
     g_dbus_connection_new_for_address(
         busAddress_.c_str(),
         GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |

@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 
 #include <functional>
+#include <map>
 #include <string>
 
 namespace quendra {
@@ -33,7 +34,9 @@ class PolkitAuthorization {
     PolkitAuthorization& operator=(const PolkitAuthorization&) = delete;
 
     // Runs on the calling thread's main context; `done` is called there once.
-    void check(const std::string& actionId, std::function<void(Result)> done);
+    // Values the action's message may name as $(key).
+    using Details = std::map<std::string, std::string>;
+    void check(const std::string& actionId, const Details& details, std::function<void(Result)> done);
 
   private:
     std::string busAddress_;

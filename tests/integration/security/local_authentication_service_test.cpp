@@ -22,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kActionId = "com.quendra.Desktop.unlock";
+constexpr const char* kSignInActionId = "com.quendra.Desktop.sign-in";
 constexpr const char* kPamService = "quendra-test";
 constexpr const char* kRightPassword = "correct horse";
 
@@ -49,6 +50,8 @@ struct AuthorityScript {
     std::string askedAction;
     guint32 askedPid = 0;
     guint32 askedFlags = 0;
+    // The "email" detail the action's message names, if one was given.
+    std::optional<std::string> askedEmail;
 };
 
 std::unique_ptr<testing::FakeDbusService> fakeAuthority(AuthorityScript& script) {
@@ -58,9 +61,15 @@ std::unique_ptr<testing::FakeDbusService> fakeAuthority(AuthorityScript& script)
         [&script](const std::string&, const std::string&, GVariant* parameters, GError**) {
             GVariant* subject = nullptr;
             const char* action = nullptr;
-            g_variant_get(parameters, "(@(sa{sv})&s@a{ss}u&s)", &subject, &action, nullptr,
+            GVariant* given = nullptr;
+            g_variant_get(parameters, "(@(sa{sv})&s@a{ss}u&s)", &subject, &action, &given,
                           &script.askedFlags, nullptr);
             script.askedAction = action;
+            const char* email = nullptr;
+            script.askedEmail = g_variant_lookup(given, "email", "&s", &email)
+                                    ? std::optional<std::string>(email)
+                                    : std::nullopt;
+            g_variant_unref(given);
             GVariant* fields = g_variant_get_child_value(subject, 1);
             g_variant_lookup(fields, "pid", "u", &script.askedPid);
             g_variant_unref(fields);
@@ -87,7 +96,7 @@ class LocalAuthentication : public ::testing::Test {
             << "auth required " << QUENDRA_PAM_MATRIX << " passdb=" << passdb.string() << "\n"
             << "account required " << QUENDRA_PAM_MATRIX << " passdb=" << passdb.string() << "\n";
         service_ = std::make_unique<LocalAuthenticationService>(LocalAuthenticationService::Options{
-            kActionId, kPamService, confDir_.string(), busAddress()});
+            kActionId, kPamService, confDir_.string(), busAddress(), kSignInActionId});
     }
     void TearDown() override {
         service_.reset();
@@ -102,10 +111,10 @@ class LocalAuthentication : public ::testing::Test {
         };
     }
 
-    BiometricAuthOutcome authenticate() {
+    BiometricAuthOutcome authenticate(const UserCheck& check = UserCheck::unlock()) {
         std::optional<BiometricAuthOutcome> outcome;
         bool returned = false;
-        service_->authenticate("unlock your session", [&](BiometricAuthOutcome result) {
+        service_->authenticate(check, [&](BiometricAuthOutcome result) {
             EXPECT_TRUE(returned) << "completion ran before authenticate returned";
             outcome = std::move(result);
         });
@@ -128,7 +137,7 @@ TEST_F(LocalAuthentication, AuthorityAnswersDecideWithoutThePasswordDialog) {
     };
     answerPasswordPromptWith(kRightPassword);
     for (const auto& [reply, expected] : cases) {
-        AuthorityScript script{reply, {}, 0, 0};
+        AuthorityScript script{reply, {}, 0, 0, {}};
         auto authority = fakeAuthority(script);
 
         EXPECT_EQ(authenticate(), expected);
@@ -139,8 +148,31 @@ TEST_F(LocalAuthentication, AuthorityAnswersDecideWithoutThePasswordDialog) {
     }
 }
 
+// Filling the saved login is asked for under an action of its own, whose message names the
+// e-mail; the app's own dialog says the same where no agent answers.
+TEST_F(LocalAuthentication, TheSignInCheckSaysWhoseLoginItFills) {
+    AuthorityScript script{AuthorityReply::authorized, {}, 0, 0, {}};
+    {
+        auto authority = fakeAuthority(script);
+        EXPECT_EQ(authenticate(UserCheck::signIn("sam@quendra.test")),
+                  BiometricAuthOutcome::authenticated());
+        EXPECT_EQ(script.askedAction, kSignInActionId);
+        EXPECT_EQ(script.askedEmail, "sam@quendra.test");
+
+        EXPECT_EQ(authenticate(UserCheck::unlock()), BiometricAuthOutcome::authenticated());
+        EXPECT_EQ(script.askedAction, kActionId);
+        EXPECT_EQ(script.askedEmail, std::nullopt);
+    }
+    script.reply = AuthorityReply::noAgent;
+    auto authority = fakeAuthority(script);
+    answerPasswordPromptWith(kRightPassword);
+    EXPECT_EQ(authenticate(UserCheck::signIn("sam@quendra.test")),
+              BiometricAuthOutcome::authenticated());
+    EXPECT_EQ(promptReason_, "sign in as sam@quendra.test");
+}
+
 TEST_F(LocalAuthentication, WithoutAnAgentTheAppAsksAndPamChecksThePassword) {
-    AuthorityScript script{AuthorityReply::noAgent, {}, 0, 0};
+    AuthorityScript script{AuthorityReply::noAgent, {}, 0, 0, {}};
     auto authority = fakeAuthority(script);
 
     answerPasswordPromptWith(kRightPassword);

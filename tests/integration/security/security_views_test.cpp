@@ -22,7 +22,7 @@ class FixedBiometry final : public BiometricAuthenticating {
     BiometryKind kind = BiometryKind::touchID;
     BiometryKind availableBiometry() const override { return kind; }
     bool canAuthenticate() const override { return true; }
-    void authenticate(const std::string&, std::function<void(BiometricAuthOutcome)>) override {
+    void authenticate(const UserCheck&, std::function<void(BiometricAuthOutcome)>) override {
         ADD_FAILURE() << "the views never ask for a user check themselves";
     }
 };

@@ -200,7 +200,8 @@ TEST_F(SessionSecurityFlows, ATypedLoginIsOfferedKeptInTheKeyringAndFilledAfterT
     EXPECT_EQ(authority.checks.load(), 1);
     {
         std::lock_guard lock(authority.mutex);
-        EXPECT_EQ(authority.lastAction, std::string(AppConfig::bundleIdentifier()) + ".unlock");
+        EXPECT_EQ(authority.lastAction, std::string(AppConfig::bundleIdentifier()) + ".sign-in")
+            << "filling the login has a prompt of its own";
     }
     EXPECT_FALSE(window.isQuickSignInButtonVisible());
     runFor(300ms);
