@@ -46,6 +46,8 @@ class MeetingJournal {
     void sync(const MeetingSessionController& session, TimePoint at);
     // Deletes the journal; nothing is journalled until the next begin.
     void remove();
+    // Between begin and remove.
+    bool isOpen() const { return open_; }
 
     // The journalled meeting as a finished record that ends at the stop or, if it never
     // stopped, at the last journalled moment. Damaged lines are passed over; absent when no

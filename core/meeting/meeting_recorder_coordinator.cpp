@@ -224,7 +224,15 @@ void MeetingRecorderCoordinator::setTitle(std::string title) {
 
 void MeetingRecorderCoordinator::setAdviserNotes(std::string notes) {
     session_.setAdviserNotes(std::move(notes));
-    syncJournal();
+    // Notes typed before any recording are as much the Adviser's words as a meeting's.
+    const bool firstWordsOfNoMeeting = journal_ && !journal_->isOpen() &&
+                                       session_.state().kind() == MeetingRecorderState::Kind::idle &&
+                                       !session_.adviserNotes().empty();
+    if (firstWordsOfNoMeeting) {
+        journal_->begin(session_, services_.now());
+    } else {
+        syncJournal();
+    }
 }
 
 void MeetingRecorderCoordinator::setMode(MeetingCaptureMode mode) {

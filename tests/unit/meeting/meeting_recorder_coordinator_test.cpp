@@ -551,6 +551,26 @@ class JournallingCoordinatorTest : public MeetingRecorderCoordinatorTest {
     TemporaryDirectory state{"quendra-state"};
 };
 
+TEST_F(JournallingCoordinatorTest, NotesTypedBeforeAnyRecordingAreTakenUpAtTheNextLaunch) {
+    coordinator->setAdviserNotes("Retire in 8 years");
+    now = t0 + 2s;
+    coordinator->setAdviserNotes("Retire in 8 years\ncheck ISA allowance");
+
+    relaunch();
+    ASSERT_TRUE(coordinator->recoverUnfinishedMeeting());
+    const std::optional<MeetingSessionRecord> record = session().state().record();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->adviserNotes(), "Retire in 8 years\ncheck ISA allowance");
+    EXPECT_TRUE(record->cues().empty());
+    EXPECT_EQ(notices, (std::vector<std::pair<std::string, bool>>{{recoveredNotice(t0), false}}));
+}
+
+TEST_F(JournallingCoordinatorTest, NothingTypedLeavesNothingToTakeUp) {
+    coordinator->setAdviserNotes("");
+    relaunch();
+    EXPECT_FALSE(coordinator->recoverUnfinishedMeeting());
+}
+
 TEST_F(JournallingCoordinatorTest, MeetingCutOffWhileRecordingIsTakenUpAtTheNextLaunch) {
     start("Smith review");
     engine->onFinalSegment(adviser, "Good morning.", 1, 2);
