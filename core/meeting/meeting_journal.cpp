@@ -18,6 +18,7 @@
 #include "core/base/unicode_text.hpp"
 #include "core/meeting/meeting_notes_formatter.hpp"
 #include "core/meeting/transcript_cue.hpp"
+#include "core/speech/meeting_speaker.hpp"
 
 namespace quendra {
 namespace {
@@ -98,6 +99,8 @@ struct Reading {
     MeetingCaptureMode mode = MeetingCaptureMode::onlineMeeting;
     std::string notes;
     std::vector<TranscriptCue> cues;
+    // Each speaker's last journalled words that never became a cue.
+    std::map<MeetingSpeaker, TranscriptCue> partials;
 
     void apply(const nlohmann::json& record, TimePoint at) {
         if (!firstAt) firstAt = at;
@@ -112,14 +115,34 @@ struct Reading {
             mode = meeting_capture_mode::fromRawValue(*text).value_or(mode);
         if (const std::string* text = stringMember(record, "adviserNotes")) notes = *text;
         if (const auto found = record.find("cue"); found != record.end())
-            if (std::optional<TranscriptCue> cue = TranscriptCue::fromJson(*found))
+            if (std::optional<TranscriptCue> cue = TranscriptCue::fromJson(*found)) {
+                partials.erase(cue->speaker());
                 cues.push_back(std::move(*cue));
+            }
+        if (const nlohmann::json* partial =
+                json_reading::member(record, "partial", &nlohmann::json::is_object))
+            readPartial(*partial);
         if (const nlohmann::json* stop =
                 json_reading::member(record, "stopped", &nlohmann::json::is_object);
             stop && !stoppedAt) {
             readId(*stop);
             stoppedAt = at;
         }
+    }
+
+    void readPartial(const nlohmann::json& partial) {
+        const std::string* speakerText = stringMember(partial, "speaker");
+        const std::string* text = stringMember(partial, "text");
+        const auto speaker =
+            speakerText ? meeting_speaker::fromRawValue(*speakerText) : std::nullopt;
+        if (!speaker || !text) return;
+        const auto seconds = [&](const char* key) {
+            const auto found = partial.find(key);
+            return found != partial.end() && found->is_number() ? found->get<double>() : 0.0;
+        };
+        partials.erase(*speaker);
+        TranscriptCue cue(Uuid::random(), *speaker, seconds("start"), seconds("end"), *text);
+        if (!cue.text().empty()) partials.emplace(*speaker, std::move(cue));
     }
 
     void readId(const nlohmann::json& json) {
@@ -131,6 +154,7 @@ struct Reading {
         const TimePoint start = startedAt.value_or(*firstAt);
         std::string trimmed = unicode_text::trimmed(title);
         if (trimmed.empty()) trimmed = MeetingNotesFormatter::defaultMeetingTitle(start);
+        for (auto& [speaker, partial] : partials) cues.push_back(std::move(partial));
         return MeetingSessionRecord(id.value_or(Uuid::random()), std::move(trimmed), mode, start,
                                     stoppedAt.value_or(lastAt), std::move(notes), std::move(cues));
     }
@@ -201,6 +225,7 @@ void MeetingJournal::rewrite(const MeetingSessionController& session, TimePoint 
     notes_.reset();
     cueCount_ = 0;
     stopped_ = false;
+    partials_.clear();
     const nlohmann::json meeting = {
         {"id", meetingId_.string()},
         {"startedAt", iso_timestamp::format(session.startedAt().value_or(at))}};
@@ -242,11 +267,35 @@ std::string MeetingJournal::changesSince(const MeetingSessionController& session
     }
     for (; cueCount_ < session.cues().size(); ++cueCount_)
         lines += line({{"cue", session.cues()[cueCount_].toJson()}}, at);
+    lines += partialChanges(session, at);
     const std::optional<MeetingSessionRecord>& finished = session.state().record();
     if (finished && !stopped_) {
         stopped_ = true;
         // The record made at the stop has an id of its own, which exports and sends use.
         lines += line({{"stopped", {{"id", finished->id().string()}}}}, finished->endedAt());
+    }
+    return lines;
+}
+
+// The words on screen that are not a cue yet: a crash loses at most what was heard since
+// the last sync.
+std::string MeetingJournal::partialChanges(const MeetingSessionController& session, TimePoint at) {
+    std::string lines;
+    const double now = session.elapsedSeconds(at);
+    for (const MeetingSpeaker speaker : {MeetingSpeaker::adviser, MeetingSpeaker::client}) {
+        const auto heard = session.partialTextBySpeaker().find(speaker);
+        const std::string text =
+            heard == session.partialTextBySpeaker().end() ? std::string() : heard->second;
+        Partial& journalled = partials_[speaker];
+        if (journalled.text == text) continue;
+        if (journalled.text.empty()) journalled.start = now;
+        journalled.text = text;
+        lines += line({{"partial",
+                        {{"speaker", meeting_speaker::rawValue(speaker)},
+                         {"text", text},
+                         {"start", journalled.start},
+                         {"end", now}}}},
+                      at);
     }
     return lines;
 }

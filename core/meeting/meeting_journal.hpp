@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,7 @@ class MeetingJournal {
     void rewrite(const MeetingSessionController& session, TimePoint at);
     // Lines for what the file does not hold yet, noting that it will.
     std::string changesSince(const MeetingSessionController& session, TimePoint at);
+    std::string partialChanges(const MeetingSessionController& session, TimePoint at);
     void append(std::string_view lines);
     void closeFile();
 
@@ -77,6 +79,13 @@ class MeetingJournal {
     std::optional<std::string> notes_;
     std::size_t cueCount_ = 0;
     bool stopped_ = false;
+    // Each speaker's words not yet committed, as the file holds them, and since when
+    // (seconds into the meeting) they have been heard.
+    struct Partial {
+        std::string text;
+        double start = 0;
+    };
+    std::map<MeetingSpeaker, Partial> partials_;
 };
 
 }  // namespace quendra

@@ -571,6 +571,35 @@ TEST_F(JournallingCoordinatorTest, NothingTypedLeavesNothingToTakeUp) {
     EXPECT_FALSE(coordinator->recoverUnfinishedMeeting());
 }
 
+// The line being heard when the app dies comes back as a cue of its own, as it stood at
+// the last second's sync.
+TEST_F(JournallingCoordinatorTest, WordsStillBeingHeardAreTakenUpAsACueOfTheirOwn) {
+    start("Smith review");
+    engine->onFinalSegment(adviser, "Good morning.", 1, 2);
+    now = t0 + 3s;
+    engine->onPartialText(adviser, "I would like to retire in");
+    engine->onPartialText(client, "Yes");
+    timer.fire();
+    now = t0 + 4s;
+    engine->onPartialText(adviser, "I would like to retire in eight years");
+    engine->onPartialText(client, "");
+    timer.fire();
+    now = t0 + 4500ms;
+    engine->onPartialText(adviser, "I would like to retire in eight years and travel");
+
+    relaunch();
+    ASSERT_TRUE(coordinator->recoverUnfinishedMeeting());
+    const std::optional<MeetingSessionRecord> record = session().state().record();
+    ASSERT_TRUE(record);
+    const std::vector<TranscriptCue>& cues = record->cues();
+    ASSERT_EQ(cues.size(), 2u);
+    EXPECT_EQ(cues[0].text(), "Good morning.");
+    EXPECT_EQ(cues[1].speaker(), adviser);
+    EXPECT_EQ(cues[1].text(), "I would like to retire in eight years");
+    EXPECT_DOUBLE_EQ(cues[1].startTime(), 3);
+    EXPECT_DOUBLE_EQ(cues[1].endTime(), 4);
+}
+
 TEST_F(JournallingCoordinatorTest, MeetingCutOffWhileRecordingIsTakenUpAtTheNextLaunch) {
     start("Smith review");
     engine->onFinalSegment(adviser, "Good morning.", 1, 2);
