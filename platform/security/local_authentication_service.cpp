@@ -21,7 +21,7 @@ void deliverLater(std::function<void(BiometricAuthOutcome)> completion,
 
 LocalAuthenticationService::LocalAuthenticationService(Options options)
     : options_(std::move(options)),
-      authority_(options_.busAddress),
+      authority_(options_.busAddress, options_.answerTime),
       passwordCheck_(options_.pamService, options_.pamConfDir),
       alive_(std::make_shared<bool>(true)) {}
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +25,9 @@ class LocalAuthenticationService final : public BiometricAuthenticating {
         std::string busAddress = systemBusAddress;
         // "<app-id>.sign-in", whose prompt names the e-mail; empty: the unlock action.
         std::string signInActionId;
+        // How long the desktop's agent may take to answer before the check ends as
+        // cancelled: long enough for anyone to type a password.
+        std::chrono::milliseconds answerTime = std::chrono::minutes(5);
     };
     // Shows the app's own password dialog for `reason`; answers the password, or nothing
     // when the user cancels.

@@ -13,8 +13,6 @@ constexpr const char* kAuthorityName = "org.freedesktop.PolicyKit1";
 constexpr const char* kAuthorityPath = "/org/freedesktop/PolicyKit1/Authority";
 constexpr const char* kAuthorityInterface = "org.freedesktop.PolicyKit1.Authority";
 constexpr guint32 kAllowUserInteraction = 1;
-// The agent may take as long as the user needs.
-constexpr int kNoTimeout = G_MAXINT;
 
 // The process start time polkit uses to tell this process from a later one with the
 // same pid: field 22 of /proc/self/stat, after the parenthesised command name.
@@ -67,6 +65,7 @@ struct PendingCheck {
     std::function<void(PolkitAuthorization::Result)> done;
     std::string actionId;
     PolkitAuthorization::Details details;
+    int answerTimeMilliseconds;
     GCancellable* cancellable;
 
     ~PendingCheck() { g_object_unref(cancellable); }
@@ -83,9 +82,14 @@ void onReply(GObject* source, GAsyncResult* asyncResult, gpointer data) {
     g_object_unref(source);
     if (!reply) {
         const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        const bool unanswered = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT);
         std::string message = error->message;
         g_error_free(error);
         if (cancelled) return;
+        if (unanswered) {
+            deliver(std::move(pending), {PolkitAuthorization::Answer::dismissed, message});
+            return;
+        }
         // Whatever kept the authority from answering (not running, action not installed),
         // the caller falls back to checking the user itself.
         deliver(std::move(pending), {PolkitAuthorization::Answer::unavailable, message});
@@ -111,14 +115,18 @@ void onConnected(GObject*, GAsyncResult* asyncResult, gpointer data) {
     auto* raw = pending.release();
     g_dbus_connection_call(connection, kAuthorityName, kAuthorityPath, kAuthorityInterface,
                            "CheckAuthorization", checkParameters(raw->actionId, raw->details),
-                           G_VARIANT_TYPE("((bba{ss}))"), G_DBUS_CALL_FLAGS_NONE, kNoTimeout,
+                           G_VARIANT_TYPE("((bba{ss}))"), G_DBUS_CALL_FLAGS_NONE,
+                           raw->answerTimeMilliseconds,
                            raw->cancellable, onReply, raw);
 }
 
 }  // namespace
 
-PolkitAuthorization::PolkitAuthorization(std::string busAddress)
-    : busAddress_(std::move(busAddress)), cancellable_(g_cancellable_new()) {}
+PolkitAuthorization::PolkitAuthorization(std::string busAddress,
+                                         std::chrono::milliseconds answerTime)
+    : busAddress_(std::move(busAddress)),
+      answerTime_(answerTime),
+      cancellable_(g_cancellable_new()) {}
 
 PolkitAuthorization::~PolkitAuthorization() {
     g_cancellable_cancel(cancellable_);
@@ -128,6 +136,7 @@ PolkitAuthorization::~PolkitAuthorization() {
 void PolkitAuthorization::check(const std::string& actionId, const Details& details,
                                 std::function<void(Result)> done) {
     auto* pending = new PendingCheck{std::move(done), actionId, details,
+                                     static_cast<int>(answerTime_.count()),
                                      G_CANCELLABLE(g_object_ref(cancellable_))};
     g_dbus_connection_new_for_address(
         busAddress_.c_str(),

@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -15,7 +16,7 @@ class PolkitAuthorization {
   public:
     enum class Answer {
         authorized,
-        // The user dismissed the agent's dialog.
+        // The user dismissed the agent's dialog, or the agent never answered in time.
         dismissed,
         // Refused after the user's attempt.
         notAuthorized,
@@ -28,7 +29,9 @@ class PolkitAuthorization {
         std::string message;  // the authority's error, if any
     };
 
-    explicit PolkitAuthorization(std::string busAddress);
+    // A check the agent has not answered after `answerTime` ends as dismissed, so that the
+    // app never waits on a prompt for good.
+    PolkitAuthorization(std::string busAddress, std::chrono::milliseconds answerTime);
     ~PolkitAuthorization();
     PolkitAuthorization(const PolkitAuthorization&) = delete;
     PolkitAuthorization& operator=(const PolkitAuthorization&) = delete;
@@ -40,6 +43,7 @@ class PolkitAuthorization {
 
   private:
     std::string busAddress_;
+    std::chrono::milliseconds answerTime_;
     GCancellable* cancellable_;
 };
 

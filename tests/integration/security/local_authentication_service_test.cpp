@@ -8,6 +8,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <thread>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,7 +45,10 @@ std::string userName() {
 }
 
 // What the fake authority answers and what it was asked.
-enum class AuthorityReply { authorized, dismissed, refused, noAgent };
+// `silent`: the agent never answers within the app's patience (the stand-in holds the
+// call for longer than the answer time the test gives).
+enum class AuthorityReply { authorized, dismissed, refused, noAgent, silent };
+constexpr auto kAnswerTime = std::chrono::milliseconds(400);
 
 struct AuthorityScript {
     AuthorityReply reply;
@@ -74,6 +79,8 @@ std::unique_ptr<testing::FakeDbusService> fakeAuthority(AuthorityScript& script)
             g_variant_lookup(fields, "pid", "u", &script.askedPid);
             g_variant_unref(fields);
             g_variant_unref(subject);
+            if (script.reply == AuthorityReply::silent)
+                std::this_thread::sleep_for(kAnswerTime * 4);
             GVariantBuilder details;
             g_variant_builder_init(&details, G_VARIANT_TYPE("a{ss}"));
             if (script.reply == AuthorityReply::dismissed) {
@@ -96,7 +103,7 @@ class LocalAuthentication : public ::testing::Test {
             << "auth required " << QUENDRA_PAM_MATRIX << " passdb=" << passdb.string() << "\n"
             << "account required " << QUENDRA_PAM_MATRIX << " passdb=" << passdb.string() << "\n";
         service_ = std::make_unique<LocalAuthenticationService>(LocalAuthenticationService::Options{
-            kActionId, kPamService, confDir_.string(), busAddress(), kSignInActionId});
+            kActionId, kPamService, confDir_.string(), busAddress(), kSignInActionId, kAnswerTime});
     }
     void TearDown() override {
         service_.reset();
@@ -169,6 +176,21 @@ TEST_F(LocalAuthentication, TheSignInCheckSaysWhoseLoginItFills) {
     EXPECT_EQ(authenticate(UserCheck::signIn("sam@quendra.test")),
               BiometricAuthOutcome::authenticated());
     EXPECT_EQ(promptReason_, "sign in as sam@quendra.test");
+}
+
+// An agent that never answers ends the check as cancelled, once, and never brings up the
+// app's own dialog on top; the next check is asked afresh.
+TEST_F(LocalAuthentication, AnAgentThatNeverAnswersEndsTheCheckAsCancelled) {
+    AuthorityScript script{AuthorityReply::silent, {}, 0, 0, {}};
+    answerPasswordPromptWith(kRightPassword);
+    {
+        auto silent = fakeAuthority(script);
+        EXPECT_EQ(authenticate(), BiometricAuthOutcome::cancelled());
+        EXPECT_FALSE(promptReason_) << "the app's own dialog came up after the agent's silence";
+    }
+    script.reply = AuthorityReply::authorized;
+    auto answering = fakeAuthority(script);
+    EXPECT_EQ(authenticate(), BiometricAuthOutcome::authenticated());
 }
 
 TEST_F(LocalAuthentication, WithoutAnAgentTheAppAsksAndPamChecksThePassword) {
