@@ -43,6 +43,16 @@ PasswordPromptDialog::PasswordPromptDialog(Gtk::Window* parent, const std::strin
     set_default_widget(okButton_);
     entry_.grab_focus();
 
+    // Escape cancels, as on any dialog of the desktop.
+    auto keys = Gtk::ShortcutController::create();
+    keys->add_shortcut(Gtk::Shortcut::create(
+        Gtk::ShortcutTrigger::parse_string("Escape"),
+        Gtk::CallbackAction::create([this](Gtk::Widget&, const Glib::VariantBase&) {
+            cancel();
+            return true;
+        })));
+    add_controller(keys);
+
     signal_close_request().connect(
         [this] {
             finish(std::nullopt);

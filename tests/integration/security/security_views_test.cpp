@@ -212,6 +212,27 @@ TEST_F(SecurityViews, SwitchingToDarkRecoloursTheCoverWithoutHidingIt) {
     EXPECT_FALSE(overlay.has_css_class("dark"));
 }
 
+// Keys typed for real: Escape on the password dialog cancels it, as on any dialog.
+TEST_F(SecurityViews, EscapeOnThePasswordDialogCancels) {
+    std::vector<std::optional<std::string>> answers;
+    auto* dialog = PasswordPromptDialog::present(
+        nullptr, "unlock your session",
+        [&](std::optional<std::string> password) { answers.push_back(std::move(password)); });
+    const std::string title = "Password dialog under test";
+    dialog->set_title(title);
+    // The X server learns the new title a moment after the window is mapped.
+    ASSERT_TRUE(test::runMainContextUntil([&] {
+        return dialog->get_mapped() &&
+               test::runCommandLine("xdotool search --name '^" + title + "$' windowfocus");
+    }));
+    ASSERT_TRUE(test::runMainContextUntil([&] { return dialog->is_active(); }));
+    ASSERT_TRUE(test::runCommandLine("xdotool type --delay 20 secret"));
+    ASSERT_TRUE(test::runCommandLine("xdotool key Escape"));
+    ASSERT_TRUE(test::runMainContextUntil([&] { return !answers.empty(); }));
+    EXPECT_EQ(answers, std::vector<std::optional<std::string>>{std::nullopt});
+    test::drainMainContext();
+}
+
 TEST_F(SecurityViews, ThePasswordDialogAnswersOnceAndKeepsNothing) {
     std::vector<std::optional<std::string>> answers;
     auto* dialog = PasswordPromptDialog::present(
