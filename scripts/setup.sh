@@ -13,7 +13,7 @@ packages=(
   librsvg2-common
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus dbus-x11 gnome-keyring pulseaudio pulseaudio-utils flite
-  pocketsphinx-testdata xdotool imagemagick sox ccache libpam-wrapper
+  pocketsphinx-testdata xdotool imagemagick sox ccache libpam-wrapper openbox x11-utils
   appstream desktop-file-utils libxml2-utils
   clang libclang-rt-14-dev
 )

@@ -81,8 +81,10 @@ int AppDelegate::run(int argc, char* argv[]) {
             applicationDidFinishLaunching();
         }
     });
-    // Closing the last window leaves the application running until the user quits.
-    application_->hold();
+    // Closing the last window leaves the application running until the user quits. Held
+    // from its start-up, which only the first instance runs: a second launch hands over
+    // to it and ends.
+    application_->signal_startup().connect([this] { application_->hold(); });
     return application_->run(argc, argv);
 }
 
@@ -162,16 +164,14 @@ void AppDelegate::applicationDidResignActive() {
     LockLifecycle::appDidResignActive(lock_->lockCoordinator(), std::chrono::system_clock::now());
 }
 
+// A second launch brings the app forward: its active window, even when minimised or behind
+// others, or a new one when none is open.
 void AppDelegate::applicationShouldHandleReopen() {
-    const auto& all = windows_.all();
-    const bool anyVisible = std::any_of(all.begin(), all.end(), [](const auto& c) {
-        return c->window() && c->window()->is_visible();
-    });
-    if (!anyVisible && all.empty()) {
+    if (auto window = windows_.active()) {
+        window->present();
+    } else {
         windows_.showInNewGroup(createBrowserWindow(AppConfig::adviserOrigin(), nullptr, true,
                                                     false, std::nullopt, false));
-    } else if (!anyVisible) {
-        all.front()->present();
     }
     lock_->carryOut(
         LockLifecycle::appReopened(lock_->lockCoordinator(), std::chrono::system_clock::now()));

@@ -42,5 +42,23 @@ TEST_F(AppLaunchTest, OpensThePrimaryWindowOnTheStartPage) {
                                 << shot->standardDeviation;
 }
 
+// A second launch brings the window back, even when it was minimised: under a window
+// manager, a minimised window stays mapped for the toolkit but is off the screen.
+TEST_F(AppLaunchTest, ASecondLaunchBringsAMinimisedWindowBack) {
+    launchApp();
+    const unsigned long window = waitForWindow(startPageTitle);
+    ASSERT_NE(window, 0u);
+    const auto onScreen = [&] {
+        const auto titles = x_.visibleWindowTitles();
+        return std::find(titles.begin(), titles.end(), startPageTitle) != titles.end();
+    };
+    ASSERT_TRUE(x_.run({"xdotool", "windowminimize", std::to_string(window)}));
+    ASSERT_TRUE(eventually("the window to leave the screen", [&] { return !onScreen(); }))
+        << "no window manager minimised the window";
+
+    launchAgain();
+    EXPECT_TRUE(eventually("the window back on screen", onScreen));
+}
+
 }  // namespace
 }  // namespace quendra::test

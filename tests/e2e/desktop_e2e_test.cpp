@@ -67,8 +67,8 @@ void DesktopE2eTest::startBus() {
     ASSERT_NE(connection_, nullptr) << error->message;
 }
 
-void DesktopE2eTest::launchApp(const ChildProcess::Environment& extra) {
-    ASSERT_GT(demo_.port(), 0) << "the demo server did not start: " << demo_.firstLine();
+ChildProcess::Environment DesktopE2eTest::appEnvironment(
+    const ChildProcess::Environment& extra) const {
     ChildProcess::Environment environment = home_.environment();
     environment.merge(x_.environment());
     environment.insert({
@@ -79,8 +79,21 @@ void DesktopE2eTest::launchApp(const ChildProcess::Environment& extra) {
         {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"},
     });
     for (const auto& [name, value] : extra) environment[name] = value;
+    return environment;
+}
+
+void DesktopE2eTest::launchAgain() {
+    ChildProcess second(std::vector<std::string>{appProgram_.string()}, appEnvironment({}),
+                        home_.path() / "second-launch.stderr");
+    ASSERT_TRUE(second.started());
+    EXPECT_TRUE(eventually("the second launch to hand over and end",
+                           [&] { return !second.running(); }));
+}
+
+void DesktopE2eTest::launchApp(const ChildProcess::Environment& extra) {
+    ASSERT_GT(demo_.port(), 0) << "the demo server did not start: " << demo_.firstLine();
     app_ = std::make_unique<ChildProcess>(std::vector<std::string>{appProgram_.string()},
-                                          environment, home_.path() / "app.stderr");
+                                          appEnvironment(extra), home_.path() / "app.stderr");
     ASSERT_TRUE(app_->started());
     ASSERT_TRUE(eventually("the start page to finish loading", [&] {
         return !app_->running() || appDiagnosticCount("load-finished") > 0;

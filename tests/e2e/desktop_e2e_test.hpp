@@ -45,6 +45,9 @@ class DesktopE2eTest : public ::testing::Test {
 
     // Starts the app and waits for its primary window to show the start page.
     void launchApp(const ChildProcess::Environment& extra = {});
+    // A second launch, as from the desktop's launcher: it hands over to the running app
+    // and ends.
+    void launchAgain();
     // The process the app runs in, once launched.
     pid_t appPid() const;
     // Waits for a visible window with exactly this title.
@@ -96,6 +99,7 @@ class DesktopE2eTest : public ::testing::Test {
     std::filesystem::path appProgram_ = QUENDRA_APP_BINARY;
 
   private:
+    ChildProcess::Environment appEnvironment(const ChildProcess::Environment& extra) const;
     void startBus();
     std::string actionState(const std::string& name);
 

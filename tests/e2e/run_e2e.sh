@@ -8,5 +8,6 @@ build=${1:-build}
 shift || true
 
 # The primary window is 1440 x 900; the screen must hold it whole for clicks and screenshots.
-exec xvfb-run -a -s "-screen 0 1920x1200x24" \
+# A window manager runs on it, as on every desktop.
+exec xvfb-run -a -s "-screen 0 1920x1200x24" tests/e2e/with_window_manager.sh \
     dbus-run-session -- ctest --test-dir "$build" -L e2e --output-on-failure "$@"
