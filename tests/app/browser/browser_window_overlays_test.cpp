@@ -11,6 +11,7 @@
 #include "tests/support/command_line.hpp"
 #include "tests/support/gtk_test_environment.hpp"
 #include "tests/support/test_page_server.hpp"
+#include "tests/support/window_delegate_stub.hpp"
 
 namespace quendra {
 namespace {
@@ -259,18 +260,8 @@ TEST_F(BrowserWindowOverlaysTest, NothingUnderACoverTakesInputWhicheverCoversCom
 }
 
 // What the window reports of the Adviser's answers on its covers.
-class CountingDelegate : public BrowserWindowDelegate {
+class CountingDelegate : public test::WindowDelegateStub {
   public:
-    void browserWindowDidClose(BrowserWindowController&) override {}
-    std::shared_ptr<BrowserWindowController> browserWindowOpenNewTab(
-        BrowserWindowController&, const std::optional<Url>&,
-        std::shared_ptr<WebEngineView>) override {
-        return nullptr;
-    }
-    std::shared_ptr<BrowserWindowController> browserWindowOpenPopup(
-        BrowserWindowController&, std::shared_ptr<WebEngineView>, PopupSize) override {
-        return nullptr;
-    }
     void browserWindowDidRequestUnlock(BrowserWindowController&) override { ++unlocks; }
     void browserWindowDidAcceptQuickSignInOffer(BrowserWindowController&) override {
         ++offersAccepted;

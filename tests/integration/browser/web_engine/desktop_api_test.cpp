@@ -24,6 +24,7 @@
 #include "support/demo_server_process.hpp"
 #include "support/http_client.hpp"
 #include "support/main_context.hpp"
+#include "support/window_delegate_stub.hpp"
 
 namespace quendra {
 namespace {
@@ -49,19 +50,8 @@ bool runUntil(const std::function<bool()>& done) {
 }
 
 // The application controller's part: what the page reported.
-class PageReports : public BrowserWindowDelegate {
+class PageReports : public test::WindowDelegateStub {
   public:
-    void browserWindowDidClose(BrowserWindowController&) override {}
-    std::shared_ptr<BrowserWindowController> browserWindowOpenNewTab(
-        BrowserWindowController&, const std::optional<Url>&,
-        std::shared_ptr<WebEngineView>) override {
-        return nullptr;
-    }
-    std::shared_ptr<BrowserWindowController> browserWindowOpenPopup(BrowserWindowController&,
-                                                                    std::shared_ptr<WebEngineView>,
-                                                                    PopupSize) override {
-        return nullptr;
-    }
     void browserWindowDidReceiveAuthSnapshot(BrowserWindowController&,
                                              const WebAuthSnapshot& snapshot) override {
         snapshots.push_back(snapshot);
