@@ -584,12 +584,15 @@ void BrowserWindowController::setMandatoryUpdate(
 }
 
 // Nothing under a cover takes keys or clicks, whichever of the lock and the mandatory
-// update screen is up; the toolbar stays usable above the lock, but not under the screen.
+// update screen is up. Above the lock the toolbar keeps only what is safe while locked,
+// locking and the settings; under the update screen it takes nothing.
 void BrowserWindowController::applyCoverSensitivity() {
     const bool covered = isLocked_ || isShowingMandatoryUpdate();
-    webView_->widget().set_sensitive(!covered);
-    meetingDrawer_.set_sensitive(!covered);
-    offerBanner_.set_sensitive(!covered);
+    for (Gtk::Widget* under : std::initializer_list<Gtk::Widget*>{
+             &webView_->widget(), &meetingDrawer_, &offerBanner_, &navSegment_, &reloadButton_,
+             &quickSignInButton_, &meetingToolbarButton_}) {
+        under->set_sensitive(!covered);
+    }
     toolbar_.set_sensitive(!isShowingMandatoryUpdate());
 }
 

@@ -222,9 +222,9 @@ TEST_F(BrowserWindowOverlaysTest, MandatoryUpdateCoversTheWindowAboveLaterLayers
 }
 
 // One rule for whatever sits under a cover (the lock or the mandatory update screen): the
-// page, the meeting drawer and the offer banner take no keys or clicks, whichever covers
-// came and went in whichever order; the startup check's "no mandatory update" while locked
-// uncovers nothing.
+// page, the meeting drawer, the offer banner and the toolbar's page, sign-in and meeting
+// buttons take no keys or clicks, whichever covers came and went in whichever order; the
+// startup check's "no mandatory update" while locked uncovers nothing.
 TEST_F(BrowserWindowOverlaysTest, NothingUnderACoverTakesInputWhicheverCoversComeAndGo) {
     auto& window = open("/page", false);
     const auto lock = [&](bool locked) {
@@ -249,14 +249,27 @@ TEST_F(BrowserWindowOverlaysTest, NothingUnderACoverTakesInputWhicheverCoversCom
         {"unlocked under the update", [&] { lock(false); }, true},
         {"nothing", [&] { update(false); }, false},
     };
+    const auto toolbarButton = [&](const char* name) {
+        return test::findDescendant<Gtk::Button>(
+            window.rootWidget(), [name](Gtk::Button& button) { return button.get_name() == name; });
+    };
+    Gtk::Button* reload = toolbarButton("qd.toolbar.reload");
+    Gtk::Button* lockButton = toolbarButton("qd.toolbar.lock");
+    ASSERT_NE(reload, nullptr);
+    ASSERT_NE(lockButton, nullptr);
     for (const Step& step : steps) {
         step.apply();
         for (Gtk::Widget* under : std::initializer_list<Gtk::Widget*>{
-                 &window.webView().widget(), &window.meetingDrawer(), &window.offerBanner()}) {
+                 &window.webView().widget(), &window.meetingDrawer(), &window.offerBanner(),
+                 reload, window.meetingToolbarButton(), window.quickSignInButton()}) {
             EXPECT_EQ(under->is_sensitive(), !step.covered)
-                << step.what << ": " << G_OBJECT_TYPE_NAME(under->gobj());
+                << step.what << ": " << G_OBJECT_TYPE_NAME(under->gobj()) << " "
+                << under->get_name();
         }
     }
+    lock(true);
+    EXPECT_TRUE(lockButton->is_sensitive()) << "locking stays in reach above the lock";
+    lock(false);
 }
 
 // What the window reports of the Adviser's answers on its covers.
