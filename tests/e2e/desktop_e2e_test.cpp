@@ -106,15 +106,21 @@ pid_t DesktopE2eTest::appPid() const {
     return app_ ? app_->pid() : -1;
 }
 
-bool DesktopE2eTest::eventually(const std::string& what, const std::function<bool()>& condition,
-                                std::chrono::seconds timeout) {
+bool DesktopE2eTest::waitFor(const std::function<bool()>& condition,
+                             std::chrono::seconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ADD_FAILURE() << "Waited in vain for " << what;
-            return false;
-        }
+        if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(100ms);
+    }
+    return true;
+}
+
+bool DesktopE2eTest::eventually(const std::string& what, const std::function<bool()>& condition,
+                                std::chrono::seconds timeout) {
+    if (!waitFor(condition, timeout)) {
+        ADD_FAILURE() << "Waited in vain for " << what;
+        return false;
     }
     return true;
 }
@@ -243,7 +249,11 @@ void DesktopE2eTest::fillField(const std::string& windowTitle, const std::string
         clickElement(windowTitle, elementId);
         pressKeys(windowTitle, "ctrl+a");
         typeText(windowTitle, text);
-        if (elementText(windowTitle, elementId) == text) return;
+        // The page takes the keys a moment after the X server has them.
+        if (waitFor([&] { return elementText(windowTitle, elementId) == text; },
+                    std::chrono::seconds(5))) {
+            return;
+        }
     }
     ADD_FAILURE() << "#" << elementId << " never came to hold what was typed";
 }

@@ -79,6 +79,8 @@ class DesktopE2eTest : public ::testing::Test {
     // The test's private session bus, which the app uses.
     const std::string& busAddress() const { return busAddress_; }
 
+    // Polls until the condition holds or the time is up; answers whether it held.
+    static bool waitFor(const std::function<bool()>& condition, std::chrono::seconds timeout);
     // Polls until the condition holds; a failure names what was awaited.
     static bool eventually(const std::string& what, const std::function<bool()>& condition,
                            std::chrono::seconds timeout = std::chrono::seconds(30));
