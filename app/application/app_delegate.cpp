@@ -67,7 +67,6 @@ void AppDelegate::connectCollaborators() {
 }
 
 int AppDelegate::run(int argc, char* argv[]) {
-    watchWindowActivity();
     if (AutomationProbe::requested()) {
         automationProbe_ =
             AutomationProbe::install(*application_, [this] { return windows_.all(); });
@@ -94,6 +93,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::launch(const Url& startURL) {
     commands_.install();
+    watchWindowActivity();
     setupSessionEvents();
     setupNetworkMonitor();
     meeting_->start();
@@ -146,6 +146,13 @@ void AppDelegate::watchWindowActivity() {
 }
 
 void AppDelegate::updateActivity() {
+    // The user check's prompt belongs to the app even where the desktop shows it in a window
+    // of its own: while it is up the app counts as active, so focus going there and coming
+    // back is neither leaving nor returning.
+    if (lock_->isPromptingBiometrics()) {
+        isActive_ = true;
+        return;
+    }
     const auto windows = application_->get_windows();
     const bool active =
         std::any_of(windows.begin(), windows.end(), [](Gtk::Window* w) { return w->is_active(); });

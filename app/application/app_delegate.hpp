@@ -56,6 +56,10 @@ class AppDelegate : public BrowserWindowDelegate, public std::enable_shared_from
     }
 
     AppSettings& settings() { return settings_; }
+    // Whether one of the app's windows has the focus, and whether that has settled since
+    // the focus last moved.
+    bool isActive() const { return isActive_; }
+    bool isActivitySettled() const { return !activityCheck_.connected(); }
     SessionLockFlow& sessionLock() { return *lock_; }
     MeetingWorkspace& meetingWorkspace() { return *meeting_; }
     UpdatePresentation& updates() { return *updates_; }

@@ -1,7 +1,5 @@
 #include "app/application/session_lock_flow.hpp"
 
-#include "app/security/password_prompt_dialog.hpp"
-
 namespace quendra {
 namespace {
 
@@ -30,8 +28,13 @@ SessionLockFlow::SessionLockFlow(Glib::RefPtr<Gtk::Application> application,
     // Where the desktop has no polkit agent, the app asks for the password itself.
     authenticator_.onPasswordNeeded = [this](const std::string& reason, auto answer) {
         const auto active = windows_.active();
-        PasswordPromptDialog::present(active ? active->window() : nullptr, reason,
-                                      std::move(answer));
+        passwordPrompt_ = PasswordPromptDialog::present(
+            active ? active->window() : nullptr, reason,
+            [weakSelf = weak_from_this(), answer = std::move(answer)](
+                std::optional<std::string> password) {
+                if (auto self = weakSelf.lock()) self->passwordPrompt_ = nullptr;
+                answer(std::move(password));
+            });
     };
 }
 
@@ -121,6 +124,8 @@ void SessionLockFlow::lockNow() {
 }
 
 void SessionLockFlow::signOutFromLock() {
+    // Nothing is left to unlock: a password prompt still up would ask for nothing.
+    if (passwordPrompt_) passwordPrompt_->cancel();
     lockCoordinator().markUnlocked();
     applyLockStateToAllWindows(true);
     windows_.forEach([](BrowserWindowController& window) {

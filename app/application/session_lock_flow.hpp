@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/browser/browser_windows.hpp"
+#include "app/security/password_prompt_dialog.hpp"
 #include "app/security/settings_window_controller.hpp"
 #include "core/configuration/app_settings.hpp"
 #include "core/security/lock_lifecycle.hpp"
@@ -73,6 +74,8 @@ class SessionLockFlow : public std::enable_shared_from_this<SessionLockFlow> {
     std::unique_ptr<SessionLockCoordinator> lockCoordinator_;
     std::unique_ptr<SettingsWindowController> settingsController_;
     bool isPromptingBiometrics_ = false;
+    // The app's own password prompt while it is up; it destroys itself once answered.
+    PasswordPromptDialog* passwordPrompt_ = nullptr;
 };
 
 }  // namespace quendra

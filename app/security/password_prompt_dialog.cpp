@@ -15,7 +15,7 @@ PasswordPromptDialog::PasswordPromptDialog(Gtk::Window* parent, const std::strin
                                            Answer answer)
     : answer_(std::move(answer)) {
     set_title(std::string(AppConfig::appName));
-    set_modal(true);
+    // Not modal: the lock cover's Sign Out Instead stays within reach while it is up.
     set_resizable(false);
     set_hide_on_close(false);
     if (parent) set_transient_for(*parent);

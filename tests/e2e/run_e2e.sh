@@ -9,5 +9,5 @@ shift || true
 
 # The primary window is 1440 x 900; the screen must hold it whole for clicks and screenshots.
 # A window manager runs on it, as on every desktop.
-exec xvfb-run -a -s "-screen 0 1920x1200x24" tests/e2e/with_window_manager.sh \
+exec xvfb-run -a -s "-screen 0 1920x1200x24" tests/support/with_window_manager.sh \
     dbus-run-session -- ctest --test-dir "$build" -L e2e --output-on-failure "$@"

@@ -4,16 +4,19 @@
 // a process of its own (see tests/CMakeLists.txt): the application owns its name on the bus.
 #include <gtest/gtest.h>
 #include <gtkmm.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
 #include "app/application/app_delegate.hpp"
 #include "core/configuration/app_config.hpp"
+#include "support/command_line.hpp"
 #include "support/default_keyring_lock.hpp"
 #include "support/demo_server_process.hpp"
 #include "support/fake_dbus_service.hpp"
@@ -39,16 +42,69 @@ std::string busAddress() {
 struct Authority {
     enum class Reply { authorized, dismissed, refused };
     std::atomic<Reply> reply{Reply::authorized};
+    // As the desktop's agent does: a window of its own, which the window manager focuses;
+    // the answer comes once the Adviser closes it.
+    std::atomic<bool> showsWindow{false};
     std::atomic<int> checks{0};
     std::mutex mutex;
     std::string lastAction;
 };
 
+constexpr const char* agentWindowTitle = "Authenticate";
+const std::string agentWindowCommand =
+    std::string("xmessage -title ") + agentWindowTitle + " -default okay 'Authentication is needed'";
+
+// The title of the window that has the focus, as the window manager says.
+std::string activeWindowTitle() {
+    gchar* output = nullptr;
+    int status = -1;
+    if (!g_spawn_command_line_sync("xdotool getactivewindow getwindowname", &output, nullptr,
+                                   &status, nullptr)) {
+        return "";
+    }
+    std::string title = output ? output : "";
+    g_free(output);
+    while (!title.empty() && title.back() == '\n') title.pop_back();
+    return title;
+}
+
+// Where the window manager put a window, by its title: its centre on the screen.
+std::optional<std::pair<int, int>> windowCentre(const std::string& title) {
+    gchar* output = nullptr;
+    int status = -1;
+    const std::string command = "xdotool search --name '^" + title + "$' getwindowgeometry --shell";
+    if (!g_spawn_command_line_sync(command.c_str(), &output, nullptr, &status, nullptr)) {
+        return std::nullopt;
+    }
+    std::map<std::string, int> values;
+    std::istringstream lines(output ? output : "");
+    g_free(output);
+    for (std::string line; std::getline(lines, line);) {
+        const auto equals = line.find('=');
+        if (equals != std::string::npos && line.substr(0, equals) != "WINDOW")
+            values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
+    }
+    if (values.size() < 4) return std::nullopt;
+    return std::pair{values["X"] + values["WIDTH"] / 2, values["Y"] + values["HEIGHT"] / 2};
+}
+
 class SessionSecurityFlows : public ::testing::Test {
   protected:
+    // Without a polkit authority on the bus the app asks for the password itself.
+    explicit SessionSecurityFlows(bool withAuthority = true) : withAuthority_(withAuthority) {}
+
     void SetUp() override {
         ASSERT_FALSE(busAddress().empty()) << "run under with_private_session_bus.sh --keyring";
         ASSERT_GT(server.port(), 0) << server.firstLine();
+        if (withAuthority_) startAuthority();
+        auto services = AppDelegate::Services::standard();
+        services.authentication.busAddress = busAddress();
+        app = std::make_shared<AppDelegate>(services);
+        ASSERT_TRUE(
+            g_application_register(G_APPLICATION(app->application()->gobj()), nullptr, nullptr));
+    }
+
+    void startAuthority() {
         fakeAuthority = std::make_unique<testing::FakeDbusService>(
             busAddress(), "org.freedesktop.PolicyKit1", testing::polkitAuthorityXml,
             std::vector<std::string>{"/org/freedesktop/PolicyKit1/Authority"},
@@ -61,6 +117,7 @@ class SessionSecurityFlows : public ::testing::Test {
                     authority.lastAction = action;
                 }
                 ++authority.checks;
+                if (authority.showsWindow) test::runCommandLine(agentWindowCommand);
                 const auto reply = authority.reply.load();
                 GVariantBuilder details;
                 g_variant_builder_init(&details, G_VARIANT_TYPE("a{ss}"));
@@ -70,14 +127,11 @@ class SessionSecurityFlows : public ::testing::Test {
                 return g_variant_new("((bba{ss}))", reply == Authority::Reply::authorized, FALSE,
                                      &details);
             });
-        auto services = AppDelegate::Services::standard();
-        services.authentication.busAddress = busAddress();
-        app = std::make_shared<AppDelegate>(services);
-        ASSERT_TRUE(
-            g_application_register(G_APPLICATION(app->application()->gobj()), nullptr, nullptr));
     }
 
     void TearDown() override {
+        // A prompt left open by a failed case would hold the authority's answer for good.
+        test::runCommandLine("pkill -x xmessage");
         if (app) {
             for (const auto& window : std::vector(app->windowControllers())) window->close();
             runFor(200ms);
@@ -155,6 +209,22 @@ class SessionSecurityFlows : public ::testing::Test {
         g_signal_emit_by_name(button.gobj(), "clicked");
     }
 
+    // Launches on the dashboard of a session signed in earlier, so the launch lock is up
+    // and the user check follows.
+    BrowserWindowController& launchLocked() {
+        signInBeforeLaunch();
+        app->settings().setLastKnownUserEmail(adviserEmail);
+        app->settings().setLastKnownUserName("Alex Adviser");
+        app->launch(*Url::parse(url("/dashboard")));
+        EXPECT_TRUE(runUntil([&] { return snapshot().isAuthenticated(); }));
+        return *primary();
+    }
+    // The focus is back on `window` and the app has taken note of where it is.
+    bool hasSettledOn(BrowserWindowController& window) {
+        return window.window()->is_active() && app->isActive() && app->isActivitySettled();
+    }
+
+    const bool withAuthority_;
     test::DemoServerProcess server;
     Authority authority;
     std::unique_ptr<testing::FakeDbusService> fakeAuthority;
@@ -381,6 +451,76 @@ TEST_F(SessionSecurityFlows, WithoutASecretServiceSavingATypedLoginSaysWhy) {
     EXPECT_EQ(window.downloadToast().text(),
               "No saved login found in Apple Keychain. Set one up in Settings.");
     EXPECT_EQ(authority.checks.load(), 0);
+}
+
+// Under a window manager, which focuses every new window as desktops do.
+TEST_F(SessionSecurityFlows, TheDesktopsPromptTakingTheFocusIsNotLeavingTheApp) {
+    authority.showsWindow = true;
+    authority.reply = Authority::Reply::dismissed;
+    BrowserWindowController& window = launchLocked();
+    ASSERT_TRUE(runUntil([] { return activeWindowTitle() == agentWindowTitle; }));
+    ASSERT_TRUE(test::runCommandLine("xdotool key Return")) << "the Adviser closes the prompt";
+
+    const Glib::ustring cancelled = "Unlock cancelled. Click the button above to try again.";
+    ASSERT_TRUE(runUntil([&] {
+        return window.lockOverlay().statusText() == cancelled && hasSettledOn(window);
+    })) << "status: " << window.lockOverlay().statusText() << ", asked " << authority.checks.load()
+        << ", focus on " << activeWindowTitle() << ", app active " << app->isActive();
+    EXPECT_EQ(authority.checks.load(), 1) << "the focus coming back is no new visit";
+    EXPECT_TRUE(window.lockOverlay().unlockButton().is_sensitive());
+    EXPECT_TRUE(window.lockOverlay().signOutButton().is_sensitive());
+
+    // Another program taking the focus, then the Adviser coming back, is a new visit.
+    authority.showsWindow = false;
+    authority.reply = Authority::Reply::authorized;
+    GPid other = 0;
+    const char* otherProgram[] = {"xmessage", "-title", "Another program", "Elsewhere", nullptr};
+    ASSERT_TRUE(g_spawn_async(nullptr, const_cast<char**>(otherProgram), nullptr,
+                              G_SPAWN_SEARCH_PATH, nullptr, nullptr, &other, nullptr));
+    ASSERT_TRUE(runUntil([&] {
+        return activeWindowTitle() == "Another program" && !app->isActive() &&
+               app->isActivitySettled();
+    }));
+    kill(other, SIGTERM);
+    ASSERT_TRUE(runUntil([&] { return !app->sessionLock().lockCoordinator().isLocked(); }));
+    EXPECT_EQ(authority.checks.load(), 2);
+}
+
+class SessionSecurityFlowsWithoutAgent : public SessionSecurityFlows {
+  protected:
+    SessionSecurityFlowsWithoutAgent() : SessionSecurityFlows(false) {}
+};
+
+TEST_F(SessionSecurityFlowsWithoutAgent, TheAppsOwnPasswordPromptIsNotLeavingTheApp) {
+    BrowserWindowController& window = launchLocked();
+    const std::string dialogTitle(AppConfig::appName);
+    ASSERT_TRUE(runUntil([&] { return activeWindowTitle() == dialogTitle; }));
+    ASSERT_TRUE(test::runCommandLine("xdotool key Escape"));
+
+    const Glib::ustring cancelled = "Unlock cancelled. Click the button above to try again.";
+    ASSERT_TRUE(runUntil([&] {
+        return window.lockOverlay().statusText() == cancelled && hasSettledOn(window);
+    })) << "status: " << window.lockOverlay().statusText() << ", focus on " << activeWindowTitle()
+        << ", app active " << app->isActive();
+    EXPECT_FALSE(app->sessionLock().isPromptingBiometrics()) << "no second prompt";
+    EXPECT_TRUE(window.lockOverlay().signOutButton().is_sensitive());
+}
+
+TEST_F(SessionSecurityFlowsWithoutAgent, ThePasswordPromptOpensOnItsWindowAndGoesWithASignOut) {
+    BrowserWindowController& window = launchLocked();
+    const std::string dialogTitle(AppConfig::appName);
+    ASSERT_TRUE(runUntil([&] { return activeWindowTitle() == dialogTitle; }));
+    const auto dialog = windowCentre(dialogTitle);
+    const auto parent = windowCentre(window.window()->get_title());
+    ASSERT_TRUE(dialog && parent);
+    EXPECT_LE(std::abs(dialog->first - parent->first), 40) << "centred across its window";
+    EXPECT_LE(std::abs(dialog->second - parent->second), 120) << "and over it";
+
+    // The cover's way out stays in reach while the prompt is up, and takes the prompt along.
+    press(window.lockOverlay().signOutButton());
+    ASSERT_TRUE(runUntil([&] { return pathOf(window) == "/login"; }));
+    EXPECT_TRUE(runUntil([&] { return !windowCentre(dialogTitle); })) << "the prompt is still up";
+    EXPECT_FALSE(app->sessionLock().lockCoordinator().isLocked());
 }
 
 }  // namespace

@@ -514,6 +514,9 @@ TEST_F(WebEngineTest, UnsizedForeignAndMailWindowsOpenNothingHere) {
                                                    "mailto:adviser@example.com"}));
     settle();
     EXPECT_TRUE(appDelegate_->opened.empty());
+    // Fetched here first, a one-time sign-in or confirmation link would be used up before
+    // the browser got it.
+    EXPECT_FALSE(foreignSiteWasAsked());
 }
 
 TEST_F(WebEngineTest, SignInPopupClosedByItsPageClosesItsWindow) {
