@@ -85,15 +85,15 @@ std::size_t wordCount(std::string_view text) {
 }
 
 void appendSingleLine(std::string& out, std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '\r' && c != '\n') {
-            out += c;
-            continue;
-        }
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        out += ' ';
+    // Copied whole, then breaks replaced in place: no growth check per character.
+    std::size_t write = out.size();
+    out += text;
+    for (std::size_t read = write; read < out.size(); ++read, ++write) {
+        const char c = out[read];
+        if (c == '\r' && read + 1 < out.size() && out[read + 1] == '\n') ++read;
+        out[write] = c == '\r' || c == '\n' ? ' ' : c;
     }
+    out.resize(write);
 }
 
 std::string lowercased(std::string_view text) {

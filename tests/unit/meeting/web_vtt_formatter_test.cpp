@@ -18,6 +18,16 @@ std::string render(const std::vector<TranscriptCue>& cues) {
     return WebVTTFormatter::render(cues, 2.0);
 }
 
+// The document's voice lines, one a cue.
+std::vector<std::string> payloads(const std::vector<TranscriptCue>& cues) {
+    std::vector<std::string> lines;
+    const std::string document = render(cues);
+    for (std::size_t at = document.find("<v "); at != std::string::npos;
+         at = document.find("<v ", at + 1))
+        lines.push_back(document.substr(at, document.find('\n', at) - at));
+    return lines;
+}
+
 TEST(WebVTTFormatterTest, FormatTimestamp) {
     const std::pair<double, const char*> cases[] = {
         {3725.25, "01:02:05.250"},
@@ -79,14 +89,6 @@ TEST(WebVTTFormatterTest, MergeNeedsAGapWithinTheLimitAndKeepsTheLaterEnd) {
 }
 
 TEST(WebVTTFormatterTest, MergedTextStaysWithin320Characters) {
-    const auto payloads = [](const std::vector<TranscriptCue>& cues) {
-        std::vector<std::string> lines;
-        const std::string document = render(cues);
-        for (std::size_t at = document.find("<v "); at != std::string::npos;
-             at = document.find("<v ", at + 1))
-            lines.push_back(document.substr(at, document.find('\n', at) - at));
-        return lines;
-    };
     const std::string a200(200, 'a');
     EXPECT_EQ(
         payloads({cue(adviser, 0, 1, a200), cue(adviser, 1.5, 2, std::string(121, 'b'))}).size(),
@@ -128,6 +130,80 @@ TEST(WebVTTFormatterTest, CountsTheJoinOfMergedTextsAsItIsSeen) {
                                          cue(client, 2, 3, marked), cue(client, 3, 4, "c")});
     EXPECT_NE(document.find(hundred + " " + hundred + " " + marked + " c</v>"), std::string::npos)
         << document;
+}
+
+TEST(WebVTTFormatterTest, MergeLimitCountsEveryKindOfTextAsItIsSeen) {
+    // Each text with its payload and its count of user-perceived characters: alone, after the
+    // space a merge puts before it (a leading mark joins that space) and before the space put
+    // after it (a trailing prepended mark takes that space in).
+    struct Case {
+        const char* text;
+        std::string payload;
+        std::size_t alone, afterSpace, beforeSpace;
+    };
+    const Case cases[] = {
+        {"Shall we start?", "Shall we start?", 15, 16, 16},
+        {"a\tb\u00ADc", "a\tb\u00ADc", 5, 6, 6},  // a tab and a soft hyphen
+        {"date \u2014 still\u00A0here", "date \u2014 still\u00A0here", 17, 18, 18},
+        {"caf\u00E9 cr\u00E8me", "caf\u00E9 cr\u00E8me", 10, 11, 11},
+        {"cafe\u0301 cre\u0300me", "cafe\u0301 cre\u0300me", 10, 11, 11},
+        {"\u0301bb", "\u0301bb", 3, 3, 4},
+        {"a\u200Cb", "a\u200Cb", 2, 3, 3},  // the zero-width non-joiner is a mark
+        {"a\u200Bb", "a\u200Bb", 3, 4, 4},  // the zero-width space is not
+        {"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466",
+         "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466", 1, 2, 2},
+        {"\U0001F469\u200D\U0001F4BB", "\U0001F469\u200D\U0001F4BB", 1, 2, 2},
+        {"\U0001F1EC\U0001F1E7\U0001F1EB\U0001F1F7", "\U0001F1EC\U0001F1E7\U0001F1EB\U0001F1F7", 2,
+         3, 3},
+        {"\U0001F1EC\U0001F1E7\U0001F1EB", "\U0001F1EC\U0001F1E7\U0001F1EB", 2, 3, 3},
+        {"\U0001F44D\U0001F3FD", "\U0001F44D\U0001F3FD", 1, 2, 2},  // skin tone
+        {"\u2764\uFE0F", "\u2764\uFE0F", 1, 2, 2},                  // variation selector
+        {"\u4F1A\u8B70\u3092\u59CB\u3081\u307E\u3059", "\u4F1A\u8B70\u3092\u59CB\u3081\u307E\u3059",
+         7, 8, 8},
+        {"\uD55C\uAE00", "\uD55C\uAE00", 2, 3, 3},
+        {"\u1112\u1161\u11AB\u1100\u1173\u11AF", "\u1112\u1161\u11AB\u1100\u1173\u11AF", 2, 3, 3},
+        {"\u1100\uAC00", "\u1100\uAC00", 1, 2, 2},
+        {"\u0915\u094D\u0937", "\u0915\u094D\u0937", 1, 2, 2},  // a Devanagari conjunct
+        {"\u06001", "\u06001", 1, 2, 2},
+        {"12\u0600", "12\u0600", 3, 4, 3},
+        {"one\r\ntwo", "one two", 7, 8, 8},
+        {"a\rb\nc", "a b c", 5, 6, 6},
+        {"a --> b", "a -> b", 7, 8, 8},
+        {"fish & <chips>", "fish &amp; &lt;chips>", 14, 15, 15},
+        {"a\xE2\x80" "b", "a\xE2\x80" "b", 3, 4, 4},  // a sequence cut short counts as one
+    };
+    const auto run = [](std::vector<std::string> texts) {
+        std::vector<TranscriptCue> cues;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const auto start = static_cast<double>(i);
+            cues.push_back(cue(client, start, start + 1, std::move(texts[i])));
+        }
+        return payloads(cues);
+    };
+    const auto lines = [](std::vector<std::string> texts) {
+        for (std::string& text : texts) text = "<v Client>" + text + "</v>";
+        return texts;
+    };
+    const auto as = [](std::size_t count) { return std::string(count, 'a'); };
+    for (const Case& c : cases) {
+        // Filled to one character under the limit, to the limit, and one over it.
+        for (const std::size_t extra : {0u, 1u, 2u}) {
+            SCOPED_TRACE(testing::Message() << c.text << " (" << extra << ")");
+            const bool fits = extra < 2;
+            const std::string lead = as(319 - c.alone + extra);
+            EXPECT_EQ(run({lead, c.text}),
+                      fits ? lines({lead + " " + c.payload}) : lines({lead, c.payload}));
+            // A third cue joins while the two merged, with the space between, leave it room.
+            const std::string before = as(318 - c.afterSpace + extra);
+            EXPECT_EQ(run({before, c.text, "z"}),
+                      fits ? lines({before + " " + c.payload + " z"})
+                           : lines({before + " " + c.payload, "z"}));
+            const std::string after = as(318 - c.beforeSpace + extra);
+            EXPECT_EQ(run({c.text, after, "z"}),
+                      fits ? lines({c.payload + " " + after + " z"})
+                           : lines({c.payload + " " + after, "z"}));
+        }
+    }
 }
 
 TEST(WebVTTFormatterTest, TimesNeverRunBackwardsAndLastAtLeastHalfASecond) {
