@@ -45,6 +45,10 @@ void UpdatePresentation::installUpdater() {
                                           .appcastURL = AppConfig::updateAppcastURL(),
                                           .publicKey = std::string(build_config::updatePublicKey)},
                                          manager_);
+    // A check the Adviser asked for answers where they are looking.
+    updater->onReport = [weakSelf = weak_from_this()](const UpdateCheckReport& report) {
+        if (auto self = weakSelf.lock()) self->showReport(report);
+    };
     updater->onRelaunch = [weakSelf = weak_from_this()](const std::filesystem::path& launcher) {
         auto self = weakSelf.lock();
         if (!self) return;
@@ -53,6 +57,18 @@ void UpdatePresentation::installUpdater() {
     };
     updater->start();
     manager_->setUpdaterController(std::move(updater));
+}
+
+// On the mandatory screen, where the Adviser pressed its button; elsewhere in the toast.
+void UpdatePresentation::showReport(const UpdateCheckReport& report) {
+    const DownloadNotice notice = report.notice();
+    if (activeMandatoryUpdate_) {
+        for (const auto& window : windows_.all()) {
+            window->mandatoryUpdateView().setStatus(notice.text, notice.tone == IconTone::error);
+        }
+    } else if (auto window = windows_.active()) {
+        window->downloadToast().present(notice);
+    }
 }
 
 void UpdatePresentation::apply(BrowserWindowController& window) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/browser/browser_windows.hpp"
+#include "core/updates/update_check_report.hpp"
 #include "core/updates/update_manager.hpp"
 
 namespace quendra {
@@ -47,6 +48,7 @@ class UpdatePresentation : public std::enable_shared_from_this<UpdatePresentatio
                BrowserWindowController& window);
     // "Update now": the application comes to the front for the updater's own check.
     void requestUpdateNow();
+    void showReport(const UpdateCheckReport& report);
 
     Glib::RefPtr<Gtk::Application> application_;
     BrowserWindows& windows_;

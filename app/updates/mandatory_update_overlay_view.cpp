@@ -59,6 +59,11 @@ MandatoryUpdateOverlayView::MandatoryUpdateOverlayView() : Gtk::Box(Gtk::Orienta
         if (onManualDownload) onManualDownload();
     });
 
+    statusLabel_.set_wrap(true);
+    statusLabel_.set_max_width_chars(52);
+    statusLabel_.set_visible(false);
+    styleLine(statusLabel_, "qd-secondary-text", 12.5, Pango::Weight::MEDIUM, 0);
+
     card_.add_css_class("qd-card");
     card_.set_size_request(440, -1);
     card_.set_halign(Gtk::Align::CENTER);
@@ -66,13 +71,15 @@ MandatoryUpdateOverlayView::MandatoryUpdateOverlayView() : Gtk::Box(Gtk::Orienta
     card_.set_vexpand(true);
     for (Gtk::Widget* child :
          std::initializer_list<Gtk::Widget*>{&logoView_, &badgeLabel_, &titleLabel_, &versionLabel_,
-                                             &notesLabel_, &updateButton_, &manualButton_}) {
+                                             &notesLabel_, &updateButton_, &manualButton_,
+                                             &statusLabel_}) {
         child->set_margin_start(32);
         child->set_margin_end(32);
         card_.append(*child);
     }
     logoView_.set_margin_top(32);
     manualButton_.set_margin_bottom(28);
+    statusLabel_.set_margin_bottom(28);
     append(card_);
 
     showLogo();
@@ -96,6 +103,16 @@ void MandatoryUpdateOverlayView::configure(const DesktopUpdateManifest& manifest
     versionLabel_.set_text(texts.versionLine);
     notesLabel_.set_text(texts.notes);
     notesLabel_.set_visible(true);
+}
+
+void MandatoryUpdateOverlayView::setStatus(const std::string& text, bool isError) {
+    statusLabel_.set_text(text);
+    statusLabel_.set_visible(!text.empty());
+    if (isError) {
+        statusLabel_.add_css_class("error");
+    } else {
+        statusLabel_.remove_css_class("error");
+    }
 }
 
 }  // namespace quendra

@@ -3,6 +3,7 @@
 #include <gtkmm.h>
 
 #include <functional>
+#include <string>
 
 #include "app/widgets/qd_pill_button.hpp"
 #include "core/updates/desktop_update_manifest.hpp"
@@ -24,10 +25,14 @@ class MandatoryUpdateOverlayView : public Gtk::Box {
     MandatoryUpdateOverlayView& operator=(const MandatoryUpdateOverlayView&) = delete;
 
     void configure(const DesktopUpdateManifest& manifest);
+    // The answer to the Adviser's last press of the update button, under the buttons;
+    // empty hides it.
+    void setStatus(const std::string& text, bool isError);
 
     const Gtk::Label& titleLabel() const { return titleLabel_; }
     const Gtk::Label& versionLabel() const { return versionLabel_; }
     const Gtk::Label& notesLabel() const { return notesLabel_; }
+    const Gtk::Label& statusLabel() const { return statusLabel_; }
     QDPillButton& updateButton() { return updateButton_; }
     QDPillButton& manualButton() { return manualButton_; }
 
@@ -47,6 +52,7 @@ class MandatoryUpdateOverlayView : public Gtk::Box {
                                "arrow.down.circle.fill", 14};
     QDPillButton manualButton_{"Download Installer Manually", QDPillButton::Variant::secondary,
                                "safari", 13};
+    Gtk::Label statusLabel_;
 };
 
 }  // namespace quendra

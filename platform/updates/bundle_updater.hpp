@@ -10,6 +10,7 @@
 
 #include "core/base/url.hpp"
 #include "core/updates/appcast_release.hpp"
+#include "core/updates/update_check_report.hpp"
 #include "core/updates/software_updater.hpp"
 #include "core/updates/software_updater_delegate.hpp"
 #include "platform/updates/app_bundle.hpp"
@@ -20,13 +21,15 @@ namespace quendra {
 // Keeps the bundle the app runs from current: reads the appcast, downloads the newest
 // newer release, checks its length and Ed25519 signature against the key built into the
 // app, swaps the bundle folder and relaunches when the delegate allows. A download that
-// fails a check is never written out, let alone run. Main thread only.
+// fails a check is never written out, let alone run. A release installed in the background
+// waits on disk until a check the user asks for restarts into it. Main thread only.
 class BundleUpdater final : public SoftwareUpdater,
                             public std::enable_shared_from_this<BundleUpdater> {
   public:
     enum class Outcome {
         upToDate,
-        // The new release is in place; its relaunch may wait for the delegate.
+        // A release newer than the running one is in place (now or earlier); its relaunch
+        // may wait for the delegate.
         installed,
         // The delegate refused the check.
         refused,
@@ -61,6 +64,8 @@ class BundleUpdater final : public SoftwareUpdater,
     void checkInBackground();
 
     std::function<void(Outcome)> onCheckFinished;
+    // Each step of a check the user asked for.
+    std::function<void(const UpdateCheckReport&)> onReport;
     // Replaces this process with the bundle's launcher; the app quits first.
     std::function<void(const std::filesystem::path& launcher)> onRelaunch;
 
@@ -69,15 +74,23 @@ class BundleUpdater final : public SoftwareUpdater,
 
     void check(SoftwareUpdaterDelegate::CheckKind kind);
     void readAppcast(std::optional<std::string> body);
+    void download(const AppcastRelease& release);
     void install(const AppcastRelease& release, std::optional<std::string> body);
+    // The bundle on disk holds a newer release than this process runs.
+    bool hasNewerReleaseInstalled() const;
+    void finishInstalled(const std::string& version);
     void relaunch();
     void finish(Outcome outcome);
+    void fail(std::string reason);
+    void report(UpdateCheckReport::Stage stage, std::string version = {},
+                std::optional<double> received = std::nullopt, std::string reason = {});
 
     Settings settings_;
     std::weak_ptr<SoftwareUpdaterDelegate> delegate_;
     SoupHttpClient http_;
     bool checking_ = false;
-    bool relaunchAfterInstall_ = false;
+    // Only a check the user asked for reports its steps and restarts the app.
+    bool userAsked_ = false;
     sigc::connection schedule_;
 };
 

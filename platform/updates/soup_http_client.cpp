@@ -20,6 +20,7 @@ struct Transfer {
     std::size_t maxBytes = 0;
     std::string data;
     SoupHttpClient::Completion completion;
+    SoupHttpClient::Progress progress;
 
     ~Transfer() {
         if (deadline != 0) g_source_remove(deadline);
@@ -50,6 +51,7 @@ void onChunk(GObject* source, GAsyncResult* result, gpointer data) {
     g_bytes_unref(chunk);
     if (size == 0) return finish(transfer, true);
     if (transfer->data.size() > transfer->maxBytes) return finish(transfer, false);
+    if (transfer->progress) transfer->progress(transfer->data.size());
     readNext(transfer);
 }
 
@@ -88,11 +90,12 @@ SoupHttpClient::~SoupHttpClient() {
 }
 
 void SoupHttpClient::get(const Url& url, std::chrono::milliseconds timeout, std::size_t maxBytes,
-                         Completion completion) {
+                         Completion completion, Progress progress) {
     auto* transfer = new Transfer;
     transfer->session = SOUP_SESSION(g_object_ref(session_));
     transfer->maxBytes = maxBytes;
     transfer->completion = std::move(completion);
+    transfer->progress = std::move(progress);
     transfer->message = soup_message_new(SOUP_METHOD_GET, url.text().c_str());
     if (!transfer->message) {
         g_idle_add(onInvalidRequest, transfer);

@@ -18,6 +18,8 @@ class SoupHttpClient {
   public:
     // The body of a 2xx answer with data; none for every failure.
     using Completion = std::function<void(std::optional<std::string> body)>;
+    // The bytes of the body received so far, after each piece.
+    using Progress = std::function<void(std::size_t received)>;
 
     SoupHttpClient();
     ~SoupHttpClient();
@@ -27,7 +29,7 @@ class SoupHttpClient {
     // Completes exactly once, on the main context, never before returning; transfers
     // under way carry on after the client is gone.
     void get(const Url& url, std::chrono::milliseconds timeout, std::size_t maxBytes,
-             Completion completion);
+             Completion completion, Progress progress = nullptr);
 
   private:
     SoupSession* session_;

@@ -227,9 +227,21 @@ class SelfUpdatingBundleTest : public DesktopE2eTest {
         EXPECT_EQ(names, std::vector<std::string>{"bundle"});
     }
 
-    void offer(const std::string& switches) {
+    // The launcher replaces the old program in the same process, once it has left the bus.
+    void waitForRestartFrom(const std::optional<std::pair<dev_t, ino_t>>& oldProgram) {
+        ASSERT_TRUE(eventually("the app running the new release's program", [&] {
+            const auto running = fileIdentity(programOf(appPid()));
+            return running && running != oldProgram &&
+                   running == fileIdentity(bundle() / "bin/quendra-desktop");
+        }));
+    }
+
+    void setSwitches(const std::string& switches) {
         HttpClient http;
         ASSERT_EQ(http.fetch(demoUrl(appHost, "/__demo/switch?" + switches), "POST").status, 200u);
+    }
+    void offer(const std::string& switches) {
+        setSwitches(switches);
         activateAction("check-for-updates");
     }
 };
@@ -242,12 +254,7 @@ TEST_F(SelfUpdatingBundleTest, ASignedNewerReleaseReplacesTheBundleAndTheAppRest
     offer("update=optional");
     ASSERT_TRUE(eventually("the next release in place",
                            [&] { return installedVersion() == QUENDRA_NEXT_VERSION; }));
-    // The launcher replaces the old program in the same process, once it has left the bus.
-    ASSERT_TRUE(eventually("the app running the new release's program", [&] {
-        const auto running = fileIdentity(programOf(appPid()));
-        return running && running != oldProgram &&
-               running == fileIdentity(bundle() / "bin/quendra-desktop");
-    }));
+    ASSERT_NO_FATAL_FAILURE(waitForRestartFrom(oldProgram));
     ASSERT_TRUE(eventually("the start page loaded again",
                            [&] { return appDiagnosticCount("load-finished") > pagesLoaded; }));
     EXPECT_NE(waitForWindow(startPageTitle), 0u);
@@ -258,6 +265,46 @@ TEST_F(SelfUpdatingBundleTest, ASignedNewerReleaseReplacesTheBundleAndTheAppRest
     EXPECT_TRUE(eventually("the restarted app to find itself current",
                            [&] { return appDiagnosticCount("update-check: up-to-date") > 0; }));
     expectNothingBesideTheBundle();
+}
+
+// A background check installs without restarting; the process keeps running the old
+// release, which the mandatory screen then asks the Adviser to leave.
+TEST_F(SelfUpdatingBundleTest, AReleaseInstalledInTheBackgroundIsRestartedIntoFromTheMandatoryScreen) {
+    // The check at start-up finds the running release may not be used any longer.
+    setSwitches("update=mandatory");
+    ASSERT_NO_FATAL_FAILURE(installAndLaunch());
+    const auto oldProgram = fileIdentity(bundle() / "bin/quendra-desktop");
+    // What a background install leaves: the next release's folder swapped in whole.
+    const fs::path staged = home_.path() / "staged";
+    fs::create_directories(staged);
+    const auto unpacked = run({"tar", "-xzf", nextReleaseArchive().string(), "-C", staged.string()});
+    ASSERT_TRUE(unpacked.succeeded) << unpacked.output;
+    fs::remove_all(bundle());
+    fs::rename(staged / "Quendra", bundle());
+    ASSERT_EQ(installedVersion(), QUENDRA_NEXT_VERSION);
+
+    ASSERT_TRUE(eventually("the mandatory update screen", [&] {
+        return findElement(startPageTitle, "native:UPDATE REQUIRED").has_value();
+    }));
+    const int pagesLoaded = appDiagnosticCount("load-finished");
+    clickElement(startPageTitle, "native:Update & Restart Now");
+    ASSERT_NO_FATAL_FAILURE(waitForRestartFrom(oldProgram));
+    ASSERT_TRUE(eventually("the start page loaded again",
+                           [&] { return appDiagnosticCount("load-finished") > pagesLoaded; }));
+    EXPECT_FALSE(received(appHost, "/mac/downloads/Quendra-update.tar.gz"))
+        << "the release on disk is not fetched again";
+
+    // Asked again, the restarted app finds nothing newer and says so where the Adviser
+    // looks (this test's program only plays the new release, so the screen stays).
+    ASSERT_TRUE(eventually("the mandatory update screen again", [&] {
+        return findElement(startPageTitle, "native:UPDATE REQUIRED").has_value();
+    }));
+    activateAction("check-for-updates");
+    EXPECT_TRUE(eventually("the answer to the check", [&] {
+        return findElement(startPageTitle, "native:Quendra is up to date (version " +
+                                               std::string(QUENDRA_NEXT_VERSION) + ").")
+            .has_value();
+    }));
 }
 
 TEST_F(SelfUpdatingBundleTest, AReleaseWithABadSignatureIsDownloadedButNeverInstalled) {
@@ -273,6 +320,10 @@ TEST_F(SelfUpdatingBundleTest, AReleaseWithABadSignatureIsDownloadedButNeverInst
     EXPECT_EQ(fileIdentity(bundle() / "bin/quendra-desktop"), program);
     EXPECT_EQ(fileIdentity(programOf(appPid())), program) << "the app restarted";
     EXPECT_EQ(appDiagnosticCount("update-check: installed"), 0);
+    EXPECT_TRUE(findElement(startPageTitle,
+                            "native:Couldn't update Quendra: The download is not signed as a "
+                            "release of this app.")
+                    .has_value());
     expectNothingBesideTheBundle();
 }
 

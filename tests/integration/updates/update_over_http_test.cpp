@@ -5,6 +5,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -121,6 +122,13 @@ class BundleUpdaterTest : public ::testing::Test {
         return outcomes_.back();
     }
 
+    int bundleDownloads() const {
+        const auto entries = server_->logEntries();
+        return static_cast<int>(std::count_if(entries.begin(), entries.end(), [](const auto& entry) {
+            return test::textField(entry, "path") == "/mac/downloads/Quendra-update.tar.gz";
+        }));
+    }
+
     // Nothing but the bundle is left beside it: no download, no half-unpacked folder.
     void expectNothingBesideTheBundle() {
         std::vector<std::string> names;
@@ -152,8 +160,8 @@ TEST_F(BundleUpdaterTest, AGoodReleaseReplacesTheBundleAndRelaunchesIntoIt) {
     expectNothingBesideTheBundle();
 
     // The folder now holds the newest release, which is not fetched again.
-    EXPECT_EQ(checkNow(*updater), BundleUpdater::Outcome::upToDate);
-    EXPECT_EQ(relaunches_.size(), 1u);
+    EXPECT_EQ(checkNow(*updater), BundleUpdater::Outcome::installed);
+    EXPECT_EQ(bundleDownloads(), 1);
 }
 
 TEST_F(BundleUpdaterTest, TheRelaunchWaitsForTheRecordingToEnd) {
@@ -185,6 +193,15 @@ TEST_F(BundleUpdaterTest, BackgroundChecksWaitForTheRecordingAndInstallWithoutRe
     EXPECT_EQ(outcomes_[1], BundleUpdater::Outcome::installed);
     EXPECT_EQ(AppBundle::at(installedRoot())->version(), "1.1.0");
     EXPECT_TRUE(relaunches_.empty());
+
+    // This process still runs the old release: later background checks leave it be, and
+    // the next check the Adviser asks for restarts into the release already on disk.
+    updater->checkInBackground();
+    runUntil([&] { return outcomes_.size() == 3; });
+    EXPECT_TRUE(relaunches_.empty());
+    EXPECT_EQ(checkNow(*updater), BundleUpdater::Outcome::installed);
+    EXPECT_EQ(relaunches_, std::vector<fs::path>{installedRoot() / "quendra-desktop"});
+    EXPECT_EQ(bundleDownloads(), 1);
 }
 
 TEST_F(BundleUpdaterTest, UnusableAnswersLeaveTheInstalledBundleUntouched) {
