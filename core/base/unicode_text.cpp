@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace quendra::unicode_text {
 namespace {
@@ -28,16 +29,24 @@ icu::UnicodeString toUnicode(std::string_view text) {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), lengthOf(text)));
 }
 
-std::size_t leadingSpaceBytes(std::string_view text) {
+// Calls `visit(start, c)` with each character and the byte offset it starts at, in order,
+// until `visit` returns false; gives the offset of the character it stopped at.
+template <typename Visit>
+std::optional<std::size_t> scanCharacters(std::string_view text, Visit visit) {
     int32_t i = 0;
     const int32_t length = lengthOf(text);
     while (i < length) {
         const int32_t start = i;
         UChar32 c;
         U8_NEXT(text.data(), i, length, c);
-        if (!isSpace(c)) return static_cast<std::size_t>(start);
+        if (!visit(static_cast<std::size_t>(start), c)) return static_cast<std::size_t>(start);
     }
-    return text.size();
+    return std::nullopt;
+}
+
+std::size_t leadingSpaceBytes(std::string_view text) {
+    return scanCharacters(text, [](std::size_t, UChar32 c) { return isSpace(c); })
+        .value_or(text.size());
 }
 
 // Where the text ends once trailing white space is dropped.
@@ -50,6 +59,23 @@ std::size_t endWithoutTrailingSpace(std::string_view text) {
         if (!isSpace(c)) return static_cast<std::size_t>(end);
     }
     return 0;
+}
+
+// Calls `visit(start, end)` with the byte offsets of every maximal run of characters that
+// are not white space.
+template <typename Visit>
+void forEachWord(std::string_view text, Visit visit) {
+    std::optional<std::size_t> wordStart;
+    scanCharacters(text, [&](std::size_t start, UChar32 c) {
+        if (!isSpace(c)) {
+            if (!wordStart) wordStart = start;
+        } else if (wordStart) {
+            visit(*wordStart, start);
+            wordStart.reset();
+        }
+        return true;
+    });
+    if (wordStart) visit(*wordStart, static_cast<std::size_t>(lengthOf(text)));
 }
 
 }  // namespace
@@ -70,18 +96,37 @@ bool isBlank(std::string_view text) {
 }
 
 std::size_t wordCount(std::string_view text) {
-    std::size_t words = 0;
-    bool inWord = false;
-    int32_t i = 0;
+    std::size_t count = 0;
+    forEachWord(text, [&count](std::size_t, std::size_t) { ++count; });
+    return count;
+}
+
+std::vector<std::string_view> words(std::string_view text) {
+    std::vector<std::string_view> found;
+    forEachWord(text, [&](std::size_t start, std::size_t end) {
+        found.push_back(text.substr(start, end - start));
+    });
+    return found;
+}
+
+std::string firstLetterCapitalised(std::string_view text) {
+    std::string result(text);
+    const std::size_t start = leadingSpaceBytes(text);
     const int32_t length = lengthOf(text);
-    while (i < length) {
-        UChar32 c;
-        U8_NEXT(text.data(), i, length, c);
-        const bool space = isSpace(c);
-        if (!space && !inWord) ++words;
-        inWord = !space;
-    }
-    return words;
+    if (start >= static_cast<std::size_t>(length)) return result;
+    auto end = static_cast<int32_t>(start);
+    UChar32 c;
+    U8_NEXT(text.data(), end, length, c);
+    const UChar32 title = c < 0 ? c : u_totitle(c);
+    if (title == c) return result;
+    char encoded[U8_MAX_LENGTH];
+    int32_t size = 0;
+    UBool failed = false;
+    U8_APPEND(encoded, size, U8_MAX_LENGTH, title, failed);
+    if (!failed)
+        result.replace(start, static_cast<std::size_t>(end) - start, encoded,
+                       static_cast<std::size_t>(size));
+    return result;
 }
 
 void appendSingleLine(std::string& out, std::string_view text) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // UTF-8 text helpers. "White space" is Unicode's White_Space property: spaces of every
 // width, tabs, and every line and paragraph separator.
@@ -15,6 +16,11 @@ void trim(std::string& text);
 bool isBlank(std::string_view text);
 // Maximal runs of characters that are not white space.
 std::size_t wordCount(std::string_view text);
+// Those runs themselves, as views into `text`.
+std::vector<std::string_view> words(std::string_view text);
+// The text with its first character that is not white space in title case ("élan" gives
+// "Élan"); a character without a single title-case form, and everything else, stays.
+std::string firstLetterCapitalised(std::string_view text);
 // Appends the text with every line break (CR LF, LF or a lone CR, the breaks of WebVTT and
 // Markdown) replaced by one space, so it cannot start a line of a document it is put in.
 void appendSingleLine(std::string& out, std::string_view text);

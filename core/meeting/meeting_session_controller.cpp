@@ -4,6 +4,7 @@
 
 #include "core/base/unicode_text.hpp"
 #include "core/meeting/meeting_notes_formatter.hpp"
+#include "core/meeting/transcript_sentence.hpp"
 
 namespace quendra {
 namespace {
@@ -83,13 +84,13 @@ void MeetingSessionController::commitFinalSegment(std::string_view text, Meeting
                                                   std::optional<double> startOffset,
                                                   std::optional<double> endOffset, TimePoint at) {
     if (!state_.isActive()) return;
-    std::string committed = unicode_text::trimmed(text);
+    const std::string committed = unicode_text::trimmed(text);
     partialTextBySpeaker_.erase(speaker);
     if (committed.empty()) return;
     double end = endOffset ? *endOffset : elapsedSeconds(at);
     const double start = startOffset ? *startOffset : std::max(0.0, end - assumedUtteranceSeconds);
     end = std::max(end, start + minimumCueSeconds);
-    appendCue(speaker, start, end, std::move(committed));
+    appendCue(speaker, start, end, committed);
 }
 
 std::optional<MeetingSessionRecord> MeetingSessionController::stopRecording(TimePoint at) {
@@ -149,8 +150,9 @@ void MeetingSessionController::flushPartials(TimePoint at) {
 }
 
 void MeetingSessionController::appendCue(MeetingSpeaker speaker, double start, double end,
-                                         std::string text) {
-    cues_.emplace_back(Uuid::random(), speaker, start, end, std::move(text));
+                                         std::string_view text) {
+    cues_.emplace_back(Uuid::random(), speaker, start, end,
+                       TranscriptSentence::fromRecognised(text));
 }
 
 }  // namespace quendra

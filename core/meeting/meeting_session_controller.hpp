@@ -17,9 +17,12 @@ namespace quendra {
 
 // The meeting being recorded: state, title, mode, notes, the meeting clock, the committed
 // cues and each speaker's partial text. Turns the transcriber's output into cues and, on
-// stop, into the meeting's record. Knows nothing of audio, engines or windows and never
-// reads the clock: every call that needs the time is given it as `at`, and the one-second
-// tick that redraws the clock belongs to the owner. Not thread-safe: main thread only.
+// stop, into the meeting's record. A cue's text is the recogniser's made a sentence
+// (TranscriptSentence) as it is committed, so the drawer, the journal, the exports and the
+// upload all read the same text; partial texts stay as recognised. Knows nothing of audio,
+// engines or windows and never reads the clock: every call that needs the time is given it
+// as `at`, and the one-second tick that redraws the clock belongs to the owner. Not
+// thread-safe: main thread only.
 class MeetingSessionController {
   public:
     using TimePoint = std::chrono::system_clock::time_point;
@@ -75,7 +78,7 @@ class MeetingSessionController {
     // Ends the open recording stretch, adding its length to the accumulated time.
     void closeActiveSegment(TimePoint at);
     void flushPartials(TimePoint at);
-    void appendCue(MeetingSpeaker speaker, double start, double end, std::string text);
+    void appendCue(MeetingSpeaker speaker, double start, double end, std::string_view text);
 
     MeetingRecorderState state_ = MeetingRecorderState::idle();
     std::string title_;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/unicode_text.hpp"
 #include "tests/e2e/desktop_e2e_test.hpp"
 #include "tests/support/http_client.hpp"
 #include "tests/support/pulse_audio_server.hpp"
@@ -171,7 +172,8 @@ TEST_F(MeetingWorkspaceTest, AMeetingIsRecordedSentAndOpenedInOneSitting) {
         client->wait();
     }
     EXPECT_TRUE(eventually("the client's words in the live transcript", [&] {
-        return shownTextContaining(page, "Client: ").find("would like") != std::string::npos;
+        return unicode_text::lowercased(shownTextContaining(page, "Client: ")).find("would like") !=
+               std::string::npos;
     }));
 
     // Collapsed: the pill carries the meeting; pause and resume there, then stop.
@@ -240,7 +242,7 @@ TEST_F(MeetingWorkspaceTest, AMeetingIsRecordedSentAndOpenedInOneSitting) {
     const std::string vtt = sent["payload"]["transcriptVtt"];
     EXPECT_NE(vtt.find("<v Client>"), std::string::npos) << vtt;
     EXPECT_NE(vtt.find("<v Adviser>"), std::string::npos) << vtt;
-    EXPECT_NE(vtt.find("would like"), std::string::npos) << vtt;
+    EXPECT_NE(unicode_text::lowercased(vtt).find("would like"), std::string::npos) << vtt;
     // Sent: nothing is left for the next launch to take up.
     EXPECT_FALSE(std::filesystem::exists(journal));
 

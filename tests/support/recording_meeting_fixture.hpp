@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/unicode_text.hpp"
 #include "core/meeting/meeting_recorder_coordinator.hpp"
 #include "core/speech/audio_capture_interruption.hpp"
 #include "platform/speech/pocket_sphinx_transcriber.hpp"
@@ -84,12 +85,13 @@ class RecordingMeetingFixture : public ::testing::Test {
             << "\nadviser: " << said(MeetingSpeaker::adviser);
     }
 
-    // Everything the speaker said so far, from the committed cues.
+    // Everything the speaker said so far, from the committed cues, in lower case: a cue
+    // starts with a capital, whichever word the recogniser heard first.
     std::string said(MeetingSpeaker speaker) const {
         std::string text;
         for (const TranscriptCue& cue : recorder->session().cues())
             if (cue.speaker() == speaker) text += cue.text() + " ";
-        return text;
+        return unicode_text::lowercased(text);
     }
     // How often a word of that side's sentence is in the cues.
     std::size_t timesSaid(const std::pair<MeetingSpeaker, const char*>& word) const {

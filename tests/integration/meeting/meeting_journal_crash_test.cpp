@@ -94,7 +94,7 @@ TEST(MeetingJournalAfterKill, NextLaunchGivesBackTheMeetingUpToTheLastSync) {
     ASSERT_GE(record->cues().size(), static_cast<std::size_t>(synced));
     ASSERT_LE(record->cues().size(), static_cast<std::size_t>(synced) + 1);
     for (std::size_t i = 0; i < record->cues().size(); ++i) {
-        EXPECT_EQ(record->cues()[i].text(), "utterance " + std::to_string(i + 1));
+        EXPECT_EQ(record->cues()[i].text(), "Utterance " + std::to_string(i + 1) + ".");
         EXPECT_EQ(record->cues()[i].speaker(),
                   i % 2 ? MeetingSpeaker::client : MeetingSpeaker::adviser);
     }

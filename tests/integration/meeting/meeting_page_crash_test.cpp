@@ -14,6 +14,7 @@
 
 #include "app/application/app_delegate.hpp"
 #include "app/browser/download_manager.hpp"
+#include "core/base/unicode_text.hpp"
 #include "support/demo_server_process.hpp"
 #include "support/main_context.hpp"
 #include "support/pulse_audio_server.hpp"
@@ -44,11 +45,12 @@ class MeetingPageCrashTest : public ::testing::Test {
         test::runMainContextUntil([] { return false; }, 200ms);
     }
 
+    // In lower case: a cue starts with a capital, whichever word the recogniser heard first.
     std::string said(MeetingSpeaker speaker) const {
         std::string text;
         for (const TranscriptCue& cue : app->meetingRecorder().session().cues())
             if (cue.speaker() == speaker) text += cue.text() + " ";
-        return text;
+        return unicode_text::lowercased(text);
     }
     // Plays the speech into a side until its word is in that side's cues: a null sink's
     // capture starts late, so the first playing may go unheard.
@@ -94,7 +96,8 @@ TEST_F(MeetingPageCrashTest, TheMeetingGoesOnAndKeepsEveryWordWhenThePageCrashes
     const auto note = DownloadManager::userDownloadsDirectory() / "Page crash.md";
     ASSERT_TRUE(test::runMainContextUntil([&] { return std::filesystem::exists(note); }));
     std::ifstream file(note);
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::string text = unicode_text::lowercased(
+        std::string{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()});
     EXPECT_NE(text.find("retirement"), std::string::npos) << text;
     EXPECT_NE(text.find("pension"), std::string::npos) << text;
 }

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <iostream>
 
+#include "core/base/unicode_text.hpp"
 #include "tests/support/recording_meeting_fixture.hpp"
 #include "tests/support/word_error_rate.hpp"
 
@@ -48,8 +49,8 @@ TEST_F(MeetingRecorderTest, OnlineMeetingTranscribesBothSidesIntoTheSavedFiles) 
     EXPECT_EQ(exported[0].filename(), "Pension review.vtt");
     EXPECT_NE(vtt.find("<v Client>"), std::string::npos) << vtt;
     EXPECT_NE(vtt.find("<v Adviser>"), std::string::npos) << vtt;
-    EXPECT_NE(vtt.find("retirement"), std::string::npos) << vtt;
-    EXPECT_NE(vtt.find("pension"), std::string::npos) << vtt;
+    EXPECT_NE(unicode_text::lowercased(vtt).find("retirement"), std::string::npos) << vtt;
+    EXPECT_NE(unicode_text::lowercased(vtt).find("pension"), std::string::npos) << vtt;
     const std::string markdown = testing::TemporaryDirectory::read(exported[1]);
     EXPECT_NE(markdown.find("Client:** "), std::string::npos) << markdown;
     EXPECT_NE(markdown.find("Adviser:** "), std::string::npos) << markdown;
@@ -76,7 +77,8 @@ TEST_F(MeetingRecorderTest, TheSoundServerKilledMidMeetingKeepsTheCuesAndSaysCap
     recorder->stopRecording();
     recorder->exportWebVTT();
     ASSERT_EQ(exported.size(), 1u);
-    const std::string vtt = testing::TemporaryDirectory::read(exported[0]);
+    const std::string vtt =
+        unicode_text::lowercased(testing::TemporaryDirectory::read(exported[0]));
     EXPECT_NE(vtt.find("retirement"), std::string::npos) << vtt;
     EXPECT_NE(vtt.find("pension"), std::string::npos) << vtt;
     EXPECT_TRUE(errors.empty());

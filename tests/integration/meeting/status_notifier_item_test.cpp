@@ -453,7 +453,7 @@ TEST_F(StatusNotifierItemTest, RecorderShowsTheClockAndTheItemsStopEndsTheMeetin
     ASSERT_TRUE(iterateUntil([&] { return watcher.vanishedNames.count(name) == 1; }));
     EXPECT_EQ(recorder->session().state().kind(), MeetingRecorderState::Kind::finished);
     ASSERT_EQ(recorder->session().cues().size(), 1u);
-    EXPECT_EQ(recorder->session().cues()[0].text(), "See you next week");
+    EXPECT_EQ(recorder->session().cues()[0].text(), "See you next week.");
     EXPECT_TRUE(itemNamesOnTheBus(watcher).empty());
 }
 

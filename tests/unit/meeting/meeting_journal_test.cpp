@@ -67,7 +67,7 @@ TEST_F(MeetingJournalTest, StoppedMeetingReadsBackAsItsRecord) {
     EXPECT_EQ(recovered->adviserNotes(), expected.adviserNotes());
     ASSERT_EQ(recovered->cues().size(), 3u);
     EXPECT_EQ(recovered->cues(), expected.cues());
-    EXPECT_EQ(recovered->cues()[2].text(), "we were talking");
+    EXPECT_EQ(recovered->cues()[2].text(), "We were talking.");
 }
 
 TEST_F(MeetingJournalTest, OpenMeetingEndsAtTheLastJournalledMoment) {

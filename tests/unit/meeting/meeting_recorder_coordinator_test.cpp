@@ -254,12 +254,12 @@ TEST_F(MeetingRecorderCoordinatorTest, PauseThenExportContainsTheUtteranceInProg
     EXPECT_EQ(vtt,
               "WEBVTT\n\n"
               "00:00:01.000 --> 00:00:02.000\n<v Adviser>Good morning.</v>\n\n"
-              "00:00:06.000 --> 00:00:12.000\n<v Adviser>Shall we look at</v>\n\n"
-              "00:00:09.000 --> 00:00:12.000\n<v Client>Yes please</v>\n");
+              "00:00:06.000 --> 00:00:12.000\n<v Adviser>Shall we look at.</v>\n\n"
+              "00:00:09.000 --> 00:00:12.000\n<v Client>Yes please.</v>\n");
     const std::string markdown = TemporaryDirectory::read(exported[1]);
-    EXPECT_NE(markdown.find("**[00:06] Adviser:** Shall we look at"), std::string::npos)
+    EXPECT_NE(markdown.find("**[00:06] Adviser:** Shall we look at."), std::string::npos)
         << markdown;
-    EXPECT_NE(markdown.find("**[00:09] Client:** Yes please"), std::string::npos) << markdown;
+    EXPECT_NE(markdown.find("**[00:09] Client:** Yes please."), std::string::npos) << markdown;
     EXPECT_EQ(session().state().kind(), State::paused);
 }
 
@@ -447,7 +447,7 @@ TEST_F(MeetingRecorderCoordinatorTest, SnapshotOfAnOpenMeetingIsFreshAndLeavesPa
     EXPECT_EQ(first.endedAt(), t0 + 30s);
     EXPECT_EQ(first.adviserNotes(), "typed");
     ASSERT_EQ(first.cues().size(), 1u);
-    EXPECT_EQ(first.cues()[0].text(), "committed");
+    EXPECT_EQ(first.cues()[0].text(), "Committed.");
 }
 
 TEST_F(MeetingRecorderCoordinatorTest, SnapshotOfAFinishedMeetingIsItsRecordWithTheEditedTexts) {
@@ -598,6 +598,33 @@ TEST_F(JournallingCoordinatorTest, WordsStillBeingHeardAreTakenUpAsACueOfTheirOw
     EXPECT_EQ(cues[1].text(), "I would like to retire in eight years");
     EXPECT_DOUBLE_EQ(cues[1].startTime(), 3);
     EXPECT_DOUBLE_EQ(cues[1].endTime(), 4);
+}
+
+// The recogniser's final is made a sentence once, where it is committed: the transcript,
+// the exports and the journal hold the same text. Words still being heard stay as heard,
+// and so does a line taken up from the journal that never became a cue.
+TEST_F(JournallingCoordinatorTest, RecognisedFinalIsCommittedAsASentenceEverywhere) {
+    start("Casing");
+    engine->onFinalSegment(client, "so i think i'm ready", 1, 3);
+    engine->onPartialText(adviser, "i see");
+    ASSERT_EQ(session().cues().size(), 1u);
+    EXPECT_EQ(session().cues()[0].text(), "So I think I'm ready.");
+    EXPECT_EQ(session().partialTextBySpeaker().at(adviser), "i see");
+    now = t0 + 4s;
+    timer.fire();
+
+    coordinator->exportWebVTT();
+    ASSERT_EQ(exported.size(), 1u);
+    EXPECT_EQ(TemporaryDirectory::read(exported[0]),
+              "WEBVTT\n\n00:00:01.000 --> 00:00:03.000\n<v Client>So I think I'm ready.</v>\n");
+    const TranscriptCue committed = session().cues()[0];
+    relaunch();
+    ASSERT_TRUE(coordinator->recoverUnfinishedMeeting());
+    const std::vector<TranscriptCue>& cues = session().state().record()->cues();
+    ASSERT_EQ(cues.size(), 2u);
+    EXPECT_EQ(cues[0], committed);
+    EXPECT_EQ(cues[1].speaker(), adviser);
+    EXPECT_EQ(cues[1].text(), "i see");
 }
 
 TEST_F(JournallingCoordinatorTest, MeetingCutOffWhileRecordingIsTakenUpAtTheNextLaunch) {

@@ -51,7 +51,7 @@ TEST_F(MeetingSessionControllerTest, ClockCountsOnlyUnpausedTimeAndRecordSpansWa
     EXPECT_EQ(record->durationSeconds(), 65);
     EXPECT_EQ(record->startedAt(), t0);
     EXPECT_EQ(record->endedAt(), t0 + 65s);
-    EXPECT_EQ(cueValues(), (decltype(cueValues()){{adviser, 11, 14, "closing remarks"}}));
+    EXPECT_EQ(cueValues(), (decltype(cueValues()){{adviser, 11, 14, "Closing remarks."}}));
     EXPECT_EQ(session.state(), MeetingRecorderState::finished(*record));
     EXPECT_EQ(session.elapsedSeconds(t0 + 1h), 65);
 }
@@ -72,11 +72,11 @@ TEST_F(MeetingSessionControllerTest, FinalSegmentTimes) {
     session.commitFinalSegment("brief", adviser, 4.0, 4.1, t0 + 11s);
     session.commitFinalSegment("given end", client, std::nullopt, 8.0, t0 + 11s);
     session.commitFinalSegment("before start", client, -2.0, -1.0, t0 + 11s);
-    EXPECT_EQ(cueValues(), (decltype(cueValues()){{adviser, 0, 1.2, "early"},
-                                                  {client, 7, 10, "later"},
-                                                  {adviser, 4, 4.5, "brief"},
-                                                  {client, 5, 8, "given end"},
-                                                  {client, 0, 0, "before start"}}));
+    EXPECT_EQ(cueValues(), (decltype(cueValues()){{adviser, 0, 1.2, "Early."},
+                                                  {client, 7, 10, "Later."},
+                                                  {adviser, 4, 4.5, "Brief."},
+                                                  {client, 5, 8, "Given end."},
+                                                  {client, 0, 0, "Before start."}}));
 }
 
 TEST_F(MeetingSessionControllerTest, PartialsAreTrimmedAndBlankOnesRemoved) {
@@ -105,8 +105,8 @@ TEST_F(MeetingSessionControllerTest, StopCommitsPendingPartialsAdviserFirst) {
     session.updatePartialText("client words", client);
     session.updatePartialText("adviser words", adviser);
     ASSERT_TRUE(session.stopRecording(t0 + 20s));
-    EXPECT_EQ(cueValues(), (decltype(cueValues()){{adviser, 17, 20, "adviser words"},
-                                                  {client, 17, 20, "client words"}}));
+    EXPECT_EQ(cueValues(), (decltype(cueValues()){{adviser, 17, 20, "Adviser words."},
+                                                  {client, 17, 20, "Client words."}}));
     EXPECT_TRUE(session.partialTextBySpeaker().empty());
     EXPECT_EQ(session.state().record()->cues(), session.cues());
 }
@@ -115,7 +115,7 @@ TEST_F(MeetingSessionControllerTest, PartialFlushedEarlyLastsHalfASecond) {
     start();
     session.updatePartialText("hi", client);
     ASSERT_TRUE(session.pauseRecording(t0 + 200ms));
-    EXPECT_EQ(cueValues(), (decltype(cueValues()){{client, 0, 0.5, "hi"}}));
+    EXPECT_EQ(cueValues(), (decltype(cueValues()){{client, 0, 0.5, "Hi."}}));
 }
 
 TEST_F(MeetingSessionControllerTest, WhilePausedPartialsAreIgnoredAndFinalsCommitted) {
@@ -124,7 +124,7 @@ TEST_F(MeetingSessionControllerTest, WhilePausedPartialsAreIgnoredAndFinalsCommi
     session.updatePartialText("ignored", adviser);
     EXPECT_TRUE(session.partialTextBySpeaker().empty());
     session.commitFinalSegment("late result", adviser, std::nullopt, std::nullopt, t0 + 40s);
-    EXPECT_EQ(cueValues(), (decltype(cueValues()){{adviser, 7, 10, "late result"}}));
+    EXPECT_EQ(cueValues(), (decltype(cueValues()){{adviser, 7, 10, "Late result."}}));
 }
 
 TEST_F(MeetingSessionControllerTest, NothingIsTakenOutsideAMeeting) {
