@@ -36,6 +36,18 @@ SessionLockFlow::SessionLockFlow(Glib::RefPtr<Gtk::Application> application,
                 answer(std::move(password));
             });
     };
+    // What the covers and the settings name follows the fingerprint daemon's answer, which
+    // comes in later, never holding up the start.
+    authenticator_.onBiometryChanged = [this](BiometryKind biometry) {
+        const auto userName = settings_.lastKnownUserName();
+        const auto userEmail = settings_.lastKnownUserEmail();
+        windows_.forEach([&](BrowserWindowController& window) {
+            window.lockOverlay().configure(biometry, userName, userEmail);
+        });
+        updateQuickSignInButtons();
+        refreshSettingsWindow();
+    };
+    authenticator_.refreshBiometry();
 }
 
 SessionLockCoordinator& SessionLockFlow::lockCoordinator() {
@@ -73,6 +85,8 @@ void SessionLockFlow::carryOut(const LockResponse& response) {
 }
 
 void SessionLockFlow::applyLockStateToAllWindows(bool animated) {
+    // A finger may have been enrolled or removed since the last lock.
+    if (lockCoordinator().isLocked()) authenticator_.refreshBiometry();
     const BiometryKind biometry = authenticator_.availableBiometry();
     const bool locked = lockCoordinator().isLocked();
     const auto userName = settings_.lastKnownUserName();

@@ -48,4 +48,26 @@ bool hasEnrolledFingerprint(const std::string& systemBusAddress) {
     return enrolled;
 }
 
+void queryEnrolledFingerprint(const std::string& systemBusAddress,
+                              std::function<void(bool enrolled)> answer) {
+    struct Query {
+        std::string address;
+        std::function<void(bool)> answer;
+    };
+    GTask* task = g_task_new(
+        nullptr, nullptr,
+        +[](GObject*, GAsyncResult* result, gpointer) {
+            auto* query = static_cast<Query*>(g_task_get_task_data(G_TASK(result)));
+            const bool enrolled = g_task_propagate_boolean(G_TASK(result), nullptr);
+            query->answer(enrolled);
+        },
+        nullptr);
+    g_task_set_task_data(task, new Query{systemBusAddress, std::move(answer)},
+                         +[](gpointer data) { delete static_cast<Query*>(data); });
+    g_task_run_in_thread(task, +[](GTask* task, gpointer, gpointer data, GCancellable*) {
+        g_task_return_boolean(task, hasEnrolledFingerprint(static_cast<Query*>(data)->address));
+    });
+    g_object_unref(task);
+}
+
 }  // namespace quendra

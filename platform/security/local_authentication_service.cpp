@@ -29,9 +29,17 @@ LocalAuthenticationService::~LocalAuthenticationService() {
     *alive_ = false;
 }
 
-BiometryKind LocalAuthenticationService::availableBiometry() const {
-    return hasEnrolledFingerprint(options_.busAddress) ? BiometryKind::touchID
-                                                       : BiometryKind::passcodeOnly;
+void LocalAuthenticationService::refreshBiometry(std::function<void()> done) {
+    std::weak_ptr<bool> alive = alive_;
+    queryEnrolledFingerprint(options_.busAddress, [this, alive, done = std::move(done)](
+                                                      bool enrolled) {
+        if (alive.expired()) return;
+        const BiometryKind kind = enrolled ? BiometryKind::touchID : BiometryKind::passcodeOnly;
+        const bool changed = kind != biometry_;
+        biometry_ = kind;
+        if (changed && onBiometryChanged) onBiometryChanged(kind);
+        if (done) done();
+    });
 }
 
 bool LocalAuthenticationService::canAuthenticate() const {

@@ -38,8 +38,14 @@ class LocalAuthenticationService final : public BiometricAuthenticating {
     ~LocalAuthenticationService() override;
 
     PasswordPrompt onPasswordNeeded;
+    // The answer to a refresh differed from what was known.
+    std::function<void(BiometryKind)> onBiometryChanged;
 
-    BiometryKind availableBiometry() const override;
+    // What the last fingerprint query found; password only until one has answered.
+    BiometryKind availableBiometry() const override { return biometry_; }
+    // Asks the fingerprint daemon again without waiting for it; `done` runs once the
+    // answer (or the lack of one) is known.
+    void refreshBiometry(std::function<void()> done = nullptr);
     bool canAuthenticate() const override;
     void authenticate(const UserCheck& check,
                       std::function<void(BiometricAuthOutcome)> completion) override;
@@ -51,6 +57,7 @@ class LocalAuthenticationService final : public BiometricAuthenticating {
     Options options_;
     PolkitAuthorization authority_;
     PamPasswordCheck passwordCheck_;
+    BiometryKind biometry_ = BiometryKind::passcodeOnly;
     std::shared_ptr<bool> alive_;
 };
 

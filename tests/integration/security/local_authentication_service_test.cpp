@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <thread>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -220,11 +221,24 @@ TEST_F(LocalAuthentication, WithoutAnAuthorityTheAppAsksOrReportsItUnavailable) 
     EXPECT_EQ(authenticate(), BiometricAuthOutcome::failed("Mac authentication is unavailable."));
 }
 
-TEST_F(LocalAuthentication, FingerprintKindFollowsTheEnrolledFingers) {
+// The daemon is asked off the main thread: here it answers only once the app's main loop
+// has shown it is still turning, which a blocking query would never let it see.
+TEST_F(LocalAuthentication, FingerprintKindFollowsTheEnrolledFingersWithoutHoldingUpTheApp) {
+    const auto refresh = [this] {
+        bool done = false;
+        service_->refreshBiometry([&] { done = true; });
+        auto context = Glib::MainContext::get_default();
+        while (!done) context->iteration(true);
+    };
+    EXPECT_EQ(service_->availableBiometry(), BiometryKind::passcodeOnly) << "not known yet";
+    refresh();
     EXPECT_EQ(service_->availableBiometry(), BiometryKind::passcodeOnly) << "no daemon";
 
+    std::vector<BiometryKind> changes;
+    service_->onBiometryChanged = [&](BiometryKind kind) { changes.push_back(kind); };
     for (const bool enrolled : {true, false}) {
         std::string askedUser;
+        std::atomic<bool> mainLoopTurned{false};
         testing::FakeDbusService fprintd(
             busAddress(), "net.reactivated.Fprint", kFprintXml,
             {"/net/reactivated/Fprint/Manager", "/net/reactivated/Fprint/Device/0"},
@@ -232,16 +246,20 @@ TEST_F(LocalAuthentication, FingerprintKindFollowsTheEnrolledFingers) {
                 if (method == "GetDefaultDevice") {
                     return g_variant_new("(o)", "/net/reactivated/Fprint/Device/0");
                 }
+                for (int wait = 0; wait < 500 && !mainLoopTurned; ++wait) g_usleep(10000);
                 const char* user = nullptr;
                 g_variant_get(parameters, "(&s)", &user);
                 askedUser = user;
                 const char* fingers[] = {"right-index-finger"};
                 return g_variant_new("(@as)", g_variant_new_strv(fingers, enrolled ? 1 : 0));
             });
+        Glib::signal_idle().connect_once([&] { mainLoopTurned = true; });
+        refresh();
         EXPECT_EQ(service_->availableBiometry(),
                   enrolled ? BiometryKind::touchID : BiometryKind::passcodeOnly);
         EXPECT_EQ(askedUser, userName());
     }
+    EXPECT_EQ(changes, (std::vector{BiometryKind::touchID, BiometryKind::passcodeOnly}));
 }
 
 }  // namespace
