@@ -90,8 +90,17 @@ void MeetingWorkspace::systemDidWake() {
 void MeetingWorkspace::recorderStateDidChange() {
     updateAvailability();
     MeetingRecorderCoordinator& coordinator = recorder();
-    windows_.forEach(
-        [&](BrowserWindowController& window) { window.updateMeetingUI(coordinator); });
+    // A new meeting, wherever it was started from: no notepad may go on speaking of the
+    // one sent before, or keep its send controls hidden.
+    const MeetingRecorderState::Kind kind = coordinator.session().state().kind();
+    const bool began = kind == MeetingRecorderState::Kind::recording &&
+                       lastRecorderKind_ != MeetingRecorderState::Kind::recording &&
+                       lastRecorderKind_ != MeetingRecorderState::Kind::paused;
+    lastRecorderKind_ = kind;
+    windows_.forEach([&](BrowserWindowController& window) {
+        if (began) window.meetingDrawer().resetUploadState(false);
+        window.updateMeetingUI(coordinator);
+    });
     if (onRecorderStateChanged) onRecorderStateChanged();
 }
 

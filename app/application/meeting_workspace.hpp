@@ -75,6 +75,7 @@ class MeetingWorkspace : public std::enable_shared_from_this<MeetingWorkspace> {
     // notice of a meeting recovered at launch comes before the first window).
     std::optional<std::string> notice_;
     bool noticeShowsSettings_ = false;
+    MeetingRecorderState::Kind lastRecorderKind_ = MeetingRecorderState::Kind::idle;
 };
 
 }  // namespace quendra

@@ -315,7 +315,17 @@ TEST_F(MeetingWorkspaceTest, NotesAloneGoToTheMeetingsInboxAndARecordingOutlives
     // A recording outlives a sign-out, so that it can still be stopped; once stopped, the
     // notepad and its button go with the sign-in.
     ASSERT_TRUE(shows(inboxTitle, "Saved to your private Meetings Inbox for triage."));
-    clickNative(inboxTitle, "Start Recording");
+    // Started and stopped from the menu rather than the notepad, a new meeting still clears
+    // what the notepad said of the one sent, so the new one can be sent too.
+    activateAction("toggleMeetingRecording");
+    ASSERT_TRUE(eventually("both recordings running", [&] { return captureIsRunning(); }));
+    activateAction("toggleMeetingRecording");
+    EXPECT_TRUE(eventually("the new meeting ready to send", [&] {
+        return shows(inboxTitle, "Send to Meetings Inbox") &&
+               !shows(inboxTitle, "Saved to your private Meetings Inbox for triage.") &&
+               !shows(inboxTitle, "Open Meetings Inbox");
+    }));
+    activateAction("toggleMeetingRecording");
     ASSERT_TRUE(eventually("both recordings running", [&] { return captureIsRunning(); }));
     clickElement(inboxTitle, "dashboard-link");
     waitForWindow(dashboardTitle);
