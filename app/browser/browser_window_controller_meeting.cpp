@@ -2,6 +2,7 @@
 // the meeting API reached through its page.
 #include "app/browser/browser_window_controller.hpp"
 
+#include "app/meeting/discard_meeting_dialog.hpp"
 #include "app/widgets/accessible_label.hpp"
 #include "core/meeting/desktop_api_client.hpp"
 #include "core/meeting/live_word_count.hpp"
@@ -72,8 +73,13 @@ void BrowserWindowController::wireMeetingCallbacks(
         onRecorder([](MeetingRecorderCoordinator& recorder) { recorder.exportWebVTT(); });
     meetingDrawer_.onSaveMdTapped =
         onRecorder([](MeetingRecorderCoordinator& recorder) { recorder.exportMarkdown(); });
-    meetingDrawer_.onNewMeetingTapped =
-        onRecorder([](MeetingRecorderCoordinator& recorder) { recorder.resetForNewMeeting(); });
+    meetingDrawer_.onNewMeetingTapped = onRecorder([this, coordinator](
+                                                       MeetingRecorderCoordinator& recorder) {
+        if (!recorder.newMeetingDropsUnsentWork()) return recorder.resetForNewMeeting();
+        DiscardMeetingDialog::ask(window(), [coordinator] {
+            if (auto recorder = coordinator.lock()) recorder->resetForNewMeeting();
+        });
+    });
     // Notes alone can make a meeting worth sending: the drawer re-renders at once so that its
     // send controls appear without waiting for the next change of the recorder.
     meetingDrawer_.onNotesChanged =

@@ -6,6 +6,7 @@
 #include "core/base/unicode_text.hpp"
 #include "core/base/uuid.hpp"
 #include "core/meeting/meeting_notes_formatter.hpp"
+#include "core/meeting/meeting_upload_flow.hpp"
 #include "core/meeting/web_vtt_formatter.hpp"
 #include "core/widgets/download_notice.hpp"
 
@@ -127,6 +128,7 @@ void MeetingRecorderCoordinator::startCapture(const std::optional<std::string>& 
 void MeetingRecorderCoordinator::beginSession(const std::optional<std::string>& title,
                                               MeetingCaptureMode mode) {
     const TimePoint at = services_.now();
+    sent_ = false;
     session_.startRecording(title, mode, at);
     if (journal_) journal_->begin(session_, at);
     services_.transcriber.start(session_.mode());
@@ -194,6 +196,7 @@ void MeetingRecorderCoordinator::stopRecording() {
 void MeetingRecorderCoordinator::resetForNewMeeting() {
     if (session_.state().isActive()) return;
     session_.resetForNewMeeting(services_.now());
+    sent_ = false;
     if (journal_) journal_->remove();
     report(onStateChanged);
     report(onTranscriptChanged);
@@ -244,7 +247,13 @@ void MeetingRecorderCoordinator::setMode(MeetingCaptureMode mode) {
 
 void MeetingRecorderCoordinator::meetingSent() {
     // An open meeting goes on being recorded whatever was sent of it so far.
-    if (journal_ && !session_.state().isActive()) journal_->remove();
+    if (session_.state().isActive()) return;
+    sent_ = true;
+    if (journal_) journal_->remove();
+}
+
+bool MeetingRecorderCoordinator::newMeetingDropsUnsentWork() const {
+    return !sent_ && MeetingUploadFlow::hasSomethingToSend(currentRecordSnapshot());
 }
 
 bool MeetingRecorderCoordinator::recoverUnfinishedMeeting() {

@@ -86,6 +86,9 @@ class MeetingRecorderCoordinator : public std::enable_shared_from_this<MeetingRe
     void stopRecording();
     // Only when no meeting is open.
     void resetForNewMeeting();
+    // Whether starting afresh would drop notes or words that never reached the web
+    // application, so that the Adviser is asked first.
+    bool newMeetingDropsUnsentWork() const;
     // The machine woke: an open meeting takes up the sources that stopped while it slept.
     void systemDidWake();
     void copyMarkdownToClipboard();
@@ -133,6 +136,8 @@ class MeetingRecorderCoordinator : public std::enable_shared_from_this<MeetingRe
     std::string transcriberStatusLabel_{initialTranscriberStatusLabel};
     // Between a start request and the outcome of preparation and capture start.
     bool startInProgress_ = false;
+    // The meeting in hand reached the web application.
+    bool sent_ = false;
 };
 
 }  // namespace quendra

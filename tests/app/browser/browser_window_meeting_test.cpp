@@ -1,5 +1,6 @@
 // The meeting workspace of one real browser window: its drawer, pill and toolbar button
 // driven by a recorder on stand-in engines, the way the application controller drives them.
+#include <adwaita.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -150,6 +151,51 @@ TEST_F(BrowserWindowMeetingTest, PillAndToolbarButtonFollowTheMeetingWhileTheDra
     EXPECT_FALSE(pillShown());
     EXPECT_EQ(toolbarTitle(), " Record");
     EXPECT_EQ(toolbarIcon(), "audio-input-microphone-symbolic");
+}
+
+// "New" never drops a meeting that did not reach the web application without asking; the
+// question is the desktop's own dialog, with keeping the meeting as its default.
+TEST_F(BrowserWindowMeetingTest, NewAsksBeforeDroppingAMeetingThatWasNeverSent) {
+    BrowserWindowController& window = open(false);
+    window.setMeetingDrawerOpen(true, true);
+    startFromTheDrawer();
+    recorder_->setAdviserNotes("Call Ruth back on Friday");
+    recorder_->stopRecording();
+    ASSERT_EQ(state(), Kind::finished);
+
+    const auto question = [] {
+        AdwMessageDialog* found = nullptr;
+        test::runMainContextUntil([&] {
+            GListModel* toplevels = gtk_window_get_toplevels();
+            for (guint i = 0; i < g_list_model_get_n_items(toplevels) && !found; ++i) {
+                auto* window = GTK_WIDGET(g_list_model_get_item(toplevels, i));
+                if (ADW_IS_MESSAGE_DIALOG(window) && gtk_widget_get_visible(window))
+                    found = ADW_MESSAGE_DIALOG(window);
+                g_object_unref(window);
+            }
+            return found != nullptr;
+        });
+        return found;
+    };
+    window.meetingDrawer().onNewMeetingTapped();
+    AdwMessageDialog* dialog = question();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_STREQ(adw_message_dialog_get_heading(dialog), "Start a New Meeting?");
+    EXPECT_STREQ(adw_message_dialog_get_default_response(dialog), "cancel");
+    adw_message_dialog_response(dialog, "cancel");
+    EXPECT_EQ(state(), Kind::finished);
+    EXPECT_EQ(recorder_->session().adviserNotes(), "Call Ruth back on Friday");
+
+    window.meetingDrawer().onNewMeetingTapped();
+    dialog = question();
+    ASSERT_NE(dialog, nullptr);
+    adw_message_dialog_response(dialog, "discard");
+    EXPECT_EQ(state(), Kind::idle);
+    EXPECT_EQ(recorder_->session().adviserNotes(), "");
+
+    // Nothing left to lose: no question.
+    window.meetingDrawer().onNewMeetingTapped();
+    EXPECT_EQ(state(), Kind::idle);
 }
 
 // The Online / In-Person choice belongs to the meeting: a redraw of the drawer, as typing

@@ -365,6 +365,27 @@ TEST_F(MeetingRecorderCoordinatorTest, NewMeetingDuringARecordingDoesNothing) {
     EXPECT_TRUE(session().cues().empty());
 }
 
+TEST_F(MeetingRecorderCoordinatorTest, NewAsksFirstOnlyWhenItWouldDropWhatWasNeverSent) {
+    EXPECT_FALSE(coordinator->newMeetingDropsUnsentWork()) << "nothing there yet";
+    coordinator->setAdviserNotes("call back on Friday");
+    EXPECT_TRUE(coordinator->newMeetingDropsUnsentWork()) << "notes alone are worth keeping";
+
+    start("Review");
+    engine->onFinalSegment(adviser, "kept", 0, 1);
+    coordinator->stopRecording();
+    EXPECT_TRUE(coordinator->newMeetingDropsUnsentWork());
+    coordinator->meetingSent();
+    EXPECT_FALSE(coordinator->newMeetingDropsUnsentWork()) << "it reached the web application";
+
+    coordinator->resetForNewMeeting();
+    start("Silent");
+    coordinator->stopRecording();
+    EXPECT_FALSE(coordinator->newMeetingDropsUnsentWork()) << "nothing said, nothing typed";
+    start("Again");
+    engine->onFinalSegment(adviser, "said", 0, 1);
+    EXPECT_TRUE(coordinator->newMeetingDropsUnsentWork()) << "a meeting sent before is another";
+}
+
 TEST_F(MeetingRecorderCoordinatorTest, WakeTakesUpEndedSourcesOnlyWhileAMeetingIsOpen) {
     coordinator->systemDidWake();
     EXPECT_TRUE(takeLog().empty());
