@@ -1,6 +1,7 @@
 // Records a meeting through the real coordinator with stand-in engines, journalling it to
 // the file named on the command line, and says on stdout after each journal sync how many
-// utterances it has committed. It never stops on its own: the test kills it.
+// utterances it has committed, each followed by the next speaker's words still being heard.
+// It never stops on its own: the test kills it.
 #include <chrono>
 #include <iostream>
 #include <memory>
@@ -35,10 +36,13 @@ int main(int argc, char** argv) {
     coordinator->startRecording("Crash review", MeetingCaptureMode::onlineMeeting);
     engine->completePrepare(std::string("stand-in"));
     capture.completeStart();
+    const auto speakerOf = [](int n) { return n % 2 ? MeetingSpeaker::adviser : MeetingSpeaker::client; };
     for (int n = 1;; ++n) {
         coordinator->session().setAdviserNotes("Notes up to " + std::to_string(n));
-        engine->onFinalSegment(n % 2 ? MeetingSpeaker::adviser : MeetingSpeaker::client,
-                               "utterance " + std::to_string(n), n, n + 0.5);
+        engine->onFinalSegment(speakerOf(n), "utterance " + std::to_string(n), n, n + 0.5);
+        // The next speaker is in the middle of a long sentence when the clock ticks.
+        engine->onPartialText(speakerOf(n + 1), "utterance " + std::to_string(n + 1) +
+                                                    " still being heard");
         timer.fire();
         std::cout << n << std::endl;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

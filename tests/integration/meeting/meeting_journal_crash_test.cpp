@@ -90,14 +90,21 @@ TEST(MeetingJournalAfterKill, NextLaunchGivesBackTheMeetingUpToTheLastSync) {
     const std::optional<MeetingSessionRecord>& record = coordinator->session().state().record();
     ASSERT_TRUE(record);
     EXPECT_EQ(record->title(), "Crash review");
-    // Everything reported as synced is there; at most the utterance after it is too.
-    ASSERT_GE(record->cues().size(), static_cast<std::size_t>(synced));
-    ASSERT_LE(record->cues().size(), static_cast<std::size_t>(synced) + 1);
-    for (std::size_t i = 0; i < record->cues().size(); ++i) {
-        EXPECT_EQ(record->cues()[i].text(), "Utterance " + std::to_string(i + 1) + ".");
-        EXPECT_EQ(record->cues()[i].speaker(),
-                  i % 2 ? MeetingSpeaker::client : MeetingSpeaker::adviser);
+    // Everything reported as synced is there; at most the utterance after it is too. Then
+    // the sentence the next speaker was in the middle of, as far as it had been heard.
+    const std::vector<TranscriptCue>& cues = record->cues();
+    ASSERT_GE(cues.size(), static_cast<std::size_t>(synced) + 1);
+    ASSERT_LE(cues.size(), static_cast<std::size_t>(synced) + 2);
+    const std::size_t committed = cues.size() - 1;
+    const auto speakerOf = [](std::size_t n) {
+        return n % 2 ? MeetingSpeaker::adviser : MeetingSpeaker::client;
+    };
+    for (std::size_t i = 0; i < committed; ++i) {
+        EXPECT_EQ(cues[i].text(), "Utterance " + std::to_string(i + 1) + ".");
+        EXPECT_EQ(cues[i].speaker(), speakerOf(i + 1));
     }
+    EXPECT_EQ(cues.back().text(), "utterance " + std::to_string(committed + 1) + " still being heard");
+    EXPECT_EQ(cues.back().speaker(), speakerOf(committed + 1));
     EXPECT_EQ(record->adviserNotes().rfind("Notes up to ", 0), 0u);
     EXPECT_GE(std::stoi(record->adviserNotes().substr(12)), synced);
     EXPECT_LE(record->startedAt(), record->endedAt());
