@@ -243,11 +243,13 @@ class WebEngineTest : public ::testing::Test {
         return server_->logEntryFor(path).has_value();
     }
 
-    bool foreignSiteWasAsked() const {
-        for (const auto& entry : server_->logEntries()) {
-            if (test::textField(entry, "host") == test::foreignHost) return true;
-        }
-        return false;
+    // How often the foreign site was asked for anything, by this or an earlier case (the
+    // demo server is shared).
+    long foreignSiteRequests() const {
+        const auto entries = server_->logEntries();
+        return std::count_if(entries.begin(), entries.end(), [](const auto& entry) {
+            return test::textField(entry, "host") == test::foreignHost;
+        });
     }
 
     static DemoServerProcess* server_;
@@ -277,13 +279,14 @@ TEST_F(WebEngineTest, InternalLinksLoadHereAndForeignClicksGoToTheBrowser) {
     primary_->webView().load(url("/"));
     ASSERT_TRUE(waitUntil([&] { return pagePath(*primary_) == "/" && finishedLoads_ >= 3; }));
     const std::string foreign = url("/", test::foreignHost).text();
+    const long foreignAsked = foreignSiteRequests();
     click(*primary_, "foreign-link");
     ASSERT_TRUE(waitUntil([&] { return !external_.empty(); }));
     EXPECT_EQ(external_, std::vector<std::string>{foreign});
     EXPECT_EQ(answerFor(foreign), PolicyAnswer::cancel);
     settle();
     EXPECT_EQ(pagePath(*primary_), "/");
-    EXPECT_FALSE(foreignSiteWasAsked()) << "the window asked the foreign site for the page";
+    EXPECT_EQ(foreignSiteRequests(), foreignAsked) << "the window asked the foreign site for the page";
 }
 
 TEST_F(WebEngineTest, OtherApplicationsSchemesAreHandedOverAndTheInterceptorPathNeverLoads) {
@@ -505,6 +508,7 @@ TEST_F(WebEngineTest, NewWindowsBecomeTabsOrPopupsOfTheRightSize) {
 }
 
 TEST_F(WebEngineTest, UnsizedForeignAndMailWindowsOpenNothingHere) {
+    const long foreignAsked = foreignSiteRequests();
     click(*primary_, "foreign-blank-link");
     click(*primary_, "mailto-blank-link");
     ASSERT_TRUE(waitUntil([&] { return external_.size() == 2; }));
@@ -516,7 +520,7 @@ TEST_F(WebEngineTest, UnsizedForeignAndMailWindowsOpenNothingHere) {
     EXPECT_TRUE(appDelegate_->opened.empty());
     // Fetched here first, a one-time sign-in or confirmation link would be used up before
     // the browser got it.
-    EXPECT_FALSE(foreignSiteWasAsked());
+    EXPECT_EQ(foreignSiteRequests(), foreignAsked);
 }
 
 TEST_F(WebEngineTest, SignInPopupClosedByItsPageClosesItsWindow) {
