@@ -15,6 +15,7 @@
 #include <fstream>
 #include <optional>
 
+#include "core/configuration/desktop_words.hpp"
 #include "tests/support/fake_dbus_service.hpp"
 #include "tests/support/polkit_authority_interface.hpp"
 
@@ -217,7 +218,9 @@ TEST_F(LocalAuthentication, WithoutAnAuthorityTheAppAsksOrReportsItUnavailable) 
 
     service_->onPasswordNeeded = nullptr;
     EXPECT_FALSE(service_->canAuthenticate());
-    EXPECT_EQ(authenticate(), BiometricAuthOutcome::failed("Mac authentication is unavailable."));
+    EXPECT_EQ(authenticate(),
+              BiometricAuthOutcome::failed(std::string(DesktopWords::desktopAuthentication) +
+                                           " is unavailable."));
 }
 
 TEST_F(LocalAuthentication, FingerprintKindFollowsTheEnrolledFingers) {
