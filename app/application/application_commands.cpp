@@ -8,6 +8,7 @@
 #include "app/browser/download_manager.hpp"
 #include "app/widgets/brand_resources.hpp"
 #include "core/configuration/app_config.hpp"
+#include "core/configuration/desktop_words.hpp"
 
 namespace quendra {
 
@@ -113,7 +114,8 @@ void ApplicationCommands::showAbout() {
         aboutDialog_ = std::make_unique<Gtk::AboutDialog>();
         aboutDialog_->set_program_name(appName);
         aboutDialog_->set_version(AppConfig::version() + " (" + AppConfig::buildNumber() + ")");
-        aboutDialog_->set_comments("Native Linux app for " + appName + " Advisers.\nConnected to " +
+        aboutDialog_->set_comments("Native " + std::string(DesktopWords::operatingSystem) +
+                                   " app for " + appName + " Advisers.\nConnected to " +
                                    std::string(AppConfig::adviserHost()));
         aboutDialog_->set_logo(BrandResources::logoImage(BrandResources::isDarkAppearance()));
         aboutDialog_->set_hide_on_close(true);

@@ -1,17 +1,26 @@
 #include "app/application/main_menu.hpp"
 
 #include "core/configuration/app_config.hpp"
+#include "core/configuration/desktop_words.hpp"
 
 namespace quendra {
+namespace {
+
+// The chords that texts also name come from where those texts read them.
+std::vector<std::string> keysOf(const DesktopWords::Shortcut& shortcut) {
+    return {std::string(shortcut.accelerator)};
+}
+
+}  // namespace
 
 const std::vector<MainMenu::Menu>& MainMenu::menus() {
     const std::string appName(AppConfig::appName);
     static const std::vector<Menu> table{
         {appName,
          {{{"About " + appName, "about", {}}, {"Check for Updates\u2026", "check-for-updates", {}}},
-          {{"Settings\u2026", "openSettings", {"<Primary>comma"}},
+          {{"Settings\u2026", "openSettings", keysOf(DesktopWords::settingsShortcut)},
            // Ctrl+Alt+L locks the whole screen on many desktops.
-           {"Lock " + appName, "lockNow", {"<Primary><Shift>l"}}},
+           {"Lock " + appName, "lockNow", keysOf(DesktopWords::lockShortcut)}},
           {{"Hide " + appName, "hide", {"<Primary>h"}}},
           {{"Quit " + appName, "quit", {"<Primary>q"}}}}},
         {"File",
@@ -29,7 +38,7 @@ const std::vector<MainMenu::Menu>& MainMenu::menus() {
            {"Select All", "select-all", {"<Primary>a"}}},
           {{"Find\u2026", "find", {"<Primary>f"}}}}},
         {"View",
-         {{{"Reload Page", "reload", {"<Primary>r"}},
+         {{{"Reload Page", "reload", keysOf(DesktopWords::reloadShortcut)},
            {"Hard Reload", "hard-reload", {"<Primary><Shift>r"}}},
           {{"Back", "go-back", {"<Primary>bracketleft"}},
            {"Forward", "go-forward", {"<Primary>bracketright"}}},
@@ -39,7 +48,8 @@ const std::vector<MainMenu::Menu>& MainMenu::menus() {
           {{"Toggle Navigation Bar", "toggle-toolbar", {}},
            {"Enter Full Screen", "toggle-full-screen", {"F11"}}}}},
         {"Meeting",
-         {{{"Show / Hide Meeting Notepad", "toggleMeetingDrawer", {"<Primary><Shift>m"}},
+         {{{"Show / Hide Meeting Notepad", "toggleMeetingDrawer",
+            keysOf(DesktopWords::meetingDrawerShortcut)},
            {"Start / Stop Recording", "toggleMeetingRecording", {"<Primary><Alt><Shift>r"}},
            {"Pause / Resume Recording", "toggleMeetingPause", {"<Primary><Shift>p"}}},
           {{"Copy Notes & Transcript", "copyMeetingNotes", {}},

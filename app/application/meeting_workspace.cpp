@@ -7,6 +7,7 @@
 #include "core/meeting/meeting_drawer_toggle.hpp"
 #include "core/meeting/meeting_recording_toggle.hpp"
 #include "core/meeting/meeting_upload_flow.hpp"
+#include "core/speech/audio_capture_error.hpp"
 #include "platform/base/debug_log.hpp"
 
 namespace quendra {
@@ -36,9 +37,12 @@ void MeetingWorkspace::start() {
     };
     MeetingRecorderCoordinator& coordinator = recorder();
     coordinator.onError = [this](const std::string& message) {
-        windows_.withActive([&message](BrowserWindowController& window) {
-            window.meetingDrawer().showNotice(
-                message, message.find("Screen & System Audio") != std::string::npos);
+        // The settings button goes only with refused system audio, as with notices.
+        const bool showsSettings =
+            message.find(AudioCaptureError::systemAudioPermissionRequired().errorDescription()) !=
+            std::string::npos;
+        windows_.withActive([&message, showsSettings](BrowserWindowController& window) {
+            window.meetingDrawer().showNotice(message, showsSettings);
             window.downloadToast().present(DownloadNotice::failed(message));
         });
     };

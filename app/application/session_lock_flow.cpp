@@ -1,5 +1,7 @@
 #include "app/application/session_lock_flow.hpp"
 
+#include "core/configuration/desktop_words.hpp"
+
 namespace quendra {
 namespace {
 
@@ -186,8 +188,9 @@ void SessionLockFlow::runQuickSignIn(BrowserWindowController& window, bool isAut
     if (isPromptingBiometrics_) return;
     const auto savedEmail = credentialStore_.savedEmail();
     if (!savedEmail) {
-        window.downloadToast().present(DownloadNotice::failed(
-            "No saved login found in Apple Keychain. Set one up in Settings."));
+        window.downloadToast().present(DownloadNotice::failed("No saved login found in " +
+                                                              std::string(DesktopWords::keyring) +
+                                                              ". Set one up in Settings."));
         return;
     }
     if (isAutomatic) lockCoordinator().markAutoFillAttempted();
@@ -221,8 +224,8 @@ void SessionLockFlow::finishQuickSignIn(BrowserWindowController& window,
     }
     const auto& login = std::get<std::optional<StoredCredentials>>(loaded);
     if (!login) {
-        window.downloadToast().present(
-            DownloadNotice::failed("Saved login was not found in Apple Keychain."));
+        window.downloadToast().present(DownloadNotice::failed(
+            "Saved login was not found in " + std::string(DesktopWords::keyring) + "."));
         return;
     }
     window.executeQuickSignInFill(

@@ -13,6 +13,7 @@
 #include "core/browser/page_zoom.hpp"
 #include "core/browser/web_bridge_script.hpp"
 #include "core/configuration/app_config.hpp"
+#include "core/configuration/desktop_words.hpp"
 
 namespace quendra {
 namespace {
@@ -69,7 +70,8 @@ void BrowserWindowController::setupToolbar() {
     navSegment_.append(forwardButton_);
     reloadButton_.set_name("qd.toolbar.reload");
     setToolbarIcon(reloadButton_, "arrow.clockwise", "Reload");
-    reloadButton_.set_tooltip_text("Reload Page (Ctrl+R)");
+    reloadButton_.set_tooltip_text("Reload Page (" +
+                                   std::string(DesktopWords::reloadShortcut.label) + ")");
     reloadButton_.signal_clicked().connect([this] {
         if (webView_->isLoading()) {
             webView_->stopLoading();
@@ -80,7 +82,6 @@ void BrowserWindowController::setupToolbar() {
     quickSignInButton_.set_size_request(140, 28);
     quickSignInButton_.set_hexpand(true);
     quickSignInButton_.set_halign(Gtk::Align::END);
-    quickSignInButton_.set_tooltip_text("Fill and sign in using Touch ID and Apple Keychain");
     quickSignInButton_.set_visible(false);
     quickSignInButton_.signal_clicked().connect([this] {
         tellDelegate(
@@ -92,7 +93,9 @@ void BrowserWindowController::setupToolbar() {
     meetingToolbarButton_.set_child(meetingToolbarContent_);
     meetingToolbarButton_.get_style_context()->add_provider(
         meetingToolbarTint_, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    meetingToolbarButton_.set_tooltip_text("Open Meeting Recorder & Notepad (Ctrl+Shift+M)");
+    meetingToolbarButton_.set_tooltip_text("Open Meeting Recorder & Notepad (" +
+                                           std::string(DesktopWords::meetingDrawerShortcut.label) +
+                                           ")");
     meetingToolbarButton_.set_visible(false);
     applyMeetingToolbarButton(MeetingRecorderState::idle(), 0);
     meetingToolbarButton_.signal_clicked().connect([this] {
@@ -101,13 +104,15 @@ void BrowserWindowController::setupToolbar() {
     });
     lockToolbarButton_.set_name("qd.toolbar.lock");
     setToolbarIcon(lockToolbarButton_, "lock.fill", "Lock");
-    lockToolbarButton_.set_tooltip_text("Lock " + appName + " (Ctrl+Shift+L)");
+    lockToolbarButton_.set_tooltip_text("Lock " + appName + " (" +
+                                        std::string(DesktopWords::lockShortcut.label) + ")");
     lockToolbarButton_.signal_clicked().connect([this] {
         tellDelegate([this](auto& delegate) { delegate.browserWindowDidRequestLock(*this); });
     });
     settingsButton_.set_name("qd.toolbar.settings");
     setToolbarIcon(settingsButton_, "gearshape", "Settings");
-    settingsButton_.set_tooltip_text(appName + " Settings (Ctrl+,)");
+    settingsButton_.set_tooltip_text(appName + " Settings (" +
+                                     std::string(DesktopWords::settingsShortcut.label) + ")");
     settingsButton_.signal_clicked().connect([this] {
         tellDelegate([this](auto& delegate) { delegate.browserWindowDidRequestSettings(*this); });
     });
@@ -285,8 +290,7 @@ void BrowserWindowController::runLockFade(double from, double to, guint millisec
 
 void BrowserWindowController::showQuickSignInOffer(BiometryKind biometry, bool isUpdate,
                                                    const std::string& email) {
-    offerBanner_.configure(std::string(biometry_kind::displayName(biometry)),
-                           std::string(biometry_kind::sfSymbolName(biometry)), isUpdate, email);
+    offerBanner_.configure(biometry, isUpdate, email);
     offerRevealer_.set_transition_duration(220);
     offerRevealer_.set_reveal_child(true);
 }
@@ -301,6 +305,9 @@ void BrowserWindowController::setQuickSignInButton(bool visible, BiometryKind bi
     if (isPopupWindow_) return;
     quickSignInButton_.set_visible(visible);
     quickSignInButton_.labelText = std::string(biometry_kind::displayName(biometry)) + " Sign-In";
+    quickSignInButton_.set_tooltip_text("Fill and sign in using " +
+                                        std::string(biometry_kind::checkPhrase(biometry)) +
+                                        " and " + std::string(DesktopWords::keyring));
     quickSignInButton_.symbolName = std::string(biometry_kind::sfSymbolName(biometry));
     quickSignInButton_.applyStyle();
 }

@@ -209,8 +209,8 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     Gtk::Button backButton_;
     Gtk::Button forwardButton_;
     Gtk::Button reloadButton_;
-    QDPillButton quickSignInButton_{"Touch ID Sign-In", QDPillButton::Variant::primary, "touchid",
-                                    12};
+    // Named by setQuickSignInButton, after what the user check will ask for.
+    QDPillButton quickSignInButton_{{}, QDPillButton::Variant::primary, "touchid", 12};
     Gtk::Button meetingToolbarButton_;
     Gtk::Box meetingToolbarContent_{Gtk::Orientation::HORIZONTAL, 0};
     Gtk::Image meetingToolbarIcon_;

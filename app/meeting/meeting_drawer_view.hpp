@@ -15,6 +15,7 @@
 #include "app/widgets/qd_floating_text_field.hpp"
 #include "app/widgets/qd_pill_button.hpp"
 #include "app/widgets/qd_tab_switch_view.hpp"
+#include "core/configuration/desktop_words.hpp"
 #include "core/meeting/desktop_lookup_option.hpp"
 #include "core/meeting/desktop_meeting_upload_result.hpp"
 #include "core/meeting/meeting_drawer_selection.hpp"
@@ -145,8 +146,8 @@ class MeetingDrawerView : public Gtk::Box {
     Gtk::Label consentLabel_{"Remind your client this meeting is being transcribed."};
     Gtk::Box noticeBanner_{Gtk::Orientation::VERTICAL, 8};
     Gtk::Label noticeLabel_;
-    QDPillButton noticeSettingsButton_{"Open System Settings", QDPillButton::Variant::secondary,
-                                       std::nullopt, 12};
+    QDPillButton noticeSettingsButton_{"Open " + std::string(DesktopWords::soundSettings),
+                                       QDPillButton::Variant::secondary, std::nullopt, 12};
     Gtk::Box metersRow_{Gtk::Orientation::HORIZONTAL, 12};
     Gtk::Box adviserMeterGroup_{Gtk::Orientation::HORIZONTAL, 8};
     Gtk::Label youLabel_{"Adviser"};

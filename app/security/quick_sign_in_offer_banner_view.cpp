@@ -2,6 +2,7 @@
 
 #include "app/widgets/icon_names.hpp"
 #include "app/widgets/view_style_sheet.hpp"
+#include "core/configuration/desktop_words.hpp"
 
 namespace quendra {
 namespace {
@@ -77,22 +78,25 @@ QuickSignInOfferBannerView::QuickSignInOfferBannerView()
     setDarkClass(*this, AppearanceObserver::isDark());
 }
 
-void QuickSignInOfferBannerView::configure(const std::string& biometryName,
-                                           const std::string& symbolName, bool isUpdate,
+void QuickSignInOfferBannerView::configure(BiometryKind biometry, bool isUpdate,
                                            const std::string& email) {
+    const std::string biometryName(biometry_kind::displayName(biometry));
+    const std::string keyring(DesktopWords::keyring);
     if (isUpdate) {
         titleLabel_.set_text("Update saved " + biometryName + " login?");
-        detailLabel_.set_text("Update the login stored in Apple Keychain for " + email + ".");
+        detailLabel_.set_text("Update the login stored in " + keyring + " for " + email + ".");
         enableButton_.labelText = "Update Login";
     } else {
         titleLabel_.set_text("Enable " + biometryName + " Quick Sign-In?");
-        detailLabel_.set_text("Save " + email + " in Apple Keychain so " + biometryName +
+        detailLabel_.set_text("Save " + email + " in " + keyring + " so " +
+                              std::string(biometry_kind::checkPhrase(biometry)) +
                               " fills your sign-in automatically after timeouts.");
         enableButton_.labelText = "Enable";
     }
     enableButton_.applyStyle();
     neverButton_.set_visible(!isUpdate);
-    const std::string icon = IconNames::themeIconName(symbolName).value_or("");
+    const std::string icon =
+        IconNames::themeIconName(biometry_kind::sfSymbolName(biometry)).value_or("");
     iconView_.set_from_icon_name(icon);
     iconView_.set_visible(!icon.empty() &&
                           Gtk::IconTheme::get_for_display(get_display())->has_icon(icon));

@@ -7,6 +7,7 @@
 
 #include "app/widgets/appearance_observer.hpp"
 #include "app/widgets/qd_pill_button.hpp"
+#include "core/security/biometry_kind.hpp"
 
 namespace quendra {
 
@@ -17,8 +18,8 @@ class QuickSignInOfferBannerView : public Gtk::Box {
   public:
     QuickSignInOfferBannerView();
 
-    void configure(const std::string& biometryName, const std::string& symbolName, bool isUpdate,
-                   const std::string& email);
+    // Names the user check by what it will ask for.
+    void configure(BiometryKind biometry, bool isUpdate, const std::string& email);
 
     Glib::ustring titleText() const { return titleLabel_.get_text(); }
     Glib::ustring detailText() const { return detailLabel_.get_text(); }

@@ -70,7 +70,7 @@ SettingsWindowController::~SettingsWindowController() {
     }
 }
 
-Gtk::Box& SettingsWindowController::addCard(const char* title) {
+Gtk::Box& SettingsWindowController::addCard(const std::string& title) {
     auto card = std::make_unique<Gtk::Box>(Gtk::Orientation::VERTICAL, 10);
     card->add_css_class("qd-settings-card");
     auto heading = std::make_unique<Gtk::Label>(title);
@@ -118,7 +118,8 @@ void SettingsWindowController::buildLayout() {
     pill(lockNowBtn_, 150);
     lockCard.append(lockNowBtn_);
 
-    Gtk::Box& signInCard = addCard("Quick Sign-In (Apple Keychain)");
+    Gtk::Box& signInCard =
+        addCard("Quick Sign-In (" + std::string(DesktopWords::keyringTitle) + ")");
     keychainStatusLabel_.add_css_class("qd-settings-status");
     keychainStatusLabel_.set_xalign(0);
     signInCard.append(keychainStatusLabel_);
@@ -126,10 +127,6 @@ void SettingsWindowController::buildLayout() {
     pill(saveLoginButton_, 172);
     pill(removeLoginButton_, 164);
     signInCard.append(rowOf({&saveLoginButton_, &removeLoginButton_}));
-    privacyNote_.set_text(
-        "Your email and password are stored encrypted inside your Mac's Apple Keychain and are "
-        "only used to fill " +
-        std::string(AppConfig::adviserHost()) + " after Touch ID succeeds.");
     privacyNote_.add_css_class("qd-settings-note");
     privacyNote_.add_css_class("qd-settings-muted");
     privacyNote_.set_wrap(true);
@@ -152,8 +149,6 @@ void SettingsWindowController::buildLayout() {
     footerLabel_.set_xalign(0);
     rootView_.append(footerLabel_);
 
-    lockEnabledCheckbox_.set_label("Require Touch ID when reopening or waking");
-    autoPromptCheckbox_.set_label("Prompt Touch ID automatically on the sign-in screen");
     window_.set_child(rootView_);
 }
 
@@ -199,9 +194,17 @@ void SettingsWindowController::wireControls() {
 
 void SettingsWindowController::refreshValues() {
     refreshing_ = true;
-    const std::string biometry(biometry_kind::displayName(authenticator_.availableBiometry()));
-    lockEnabledCheckbox_.set_label("Require " + biometry + " when reopening or waking");
-    autoPromptCheckbox_.set_label("Prompt " + biometry + " automatically on the sign-in screen");
+    // Named after what the user check will ask for, which an enrolled finger changes.
+    const std::string check(biometry_kind::checkPhrase(authenticator_.availableBiometry()));
+    lockEnabledCheckbox_.set_label("Require " + check + " when reopening or waking");
+    autoPromptCheckbox_.set_label("Prompt for " + check + " automatically on the sign-in screen");
+    privacyNote_.set_text("Your email and password are stored in " +
+                          std::string(DesktopWords::keyring) +
+                          ", encrypted with your desktop login, and are only filled into the "
+                          "sign-in page of " +
+                          std::string(AppConfig::adviserHost()) + " after " + check +
+                          " is checked. While the keyring is unlocked, any program running as "
+                          "you can ask it for them.");
 
     const bool lockEnabled = settings_.touchIDLockEnabled();
     lockEnabledCheckbox_.set_active(lockEnabled);
@@ -213,8 +216,9 @@ void SettingsWindowController::refreshValues() {
     autoPromptCheckbox_.set_active(settings_.autoPromptQuickSignIn());
 
     const auto savedEmail = credentialStore_.savedEmail();
-    keychainStatusLabel_.set_text(savedEmail ? "Saved in Apple Keychain for " + *savedEmail
-                                             : std::string("No login saved in Apple Keychain"));
+    const std::string keyring(DesktopWords::keyring);
+    keychainStatusLabel_.set_text(savedEmail ? "Saved in " + keyring + " for " + *savedEmail
+                                             : "No login saved in " + keyring);
     if (savedEmail) {
         keychainStatusLabel_.add_css_class("qd-settings-saved");
         keychainStatusLabel_.remove_css_class("qd-settings-muted");
@@ -262,10 +266,13 @@ void SettingsWindowController::showAlert(const std::string& message,
 void SettingsWindowController::presentSaveDialog() {
     if (saveDialog_) return;
     const std::string host(AppConfig::adviserHost());
-    saveDialog_ = makeSheet("Save " + std::string(AppConfig::appName) + " Login to Apple Keychain",
-                            "Touch ID will use these details to fill Step 1 on " + host +
+    const std::string biometry(biometry_kind::displayName(authenticator_.availableBiometry()));
+    saveDialog_ = makeSheet("Save " + std::string(AppConfig::appName) + " Login to Your " +
+                                std::string(DesktopWords::keyringTitle),
+                            biometry + " Sign-In will use these details to fill Step 1 on " + host +
                                 " when your session times out.");
-    addConfirmAndCancel(saveDialog_, "save", "Save to Keychain", ADW_RESPONSE_SUGGESTED);
+    const std::string saveLabel = "Save to " + std::string(DesktopWords::keyringShort);
+    addConfirmAndCancel(saveDialog_, "save", saveLabel.c_str(), ADW_RESPONSE_SUGGESTED);
 
     auto* fields = gtk_box_new(GTK_ORIENTATION_VERTICAL, 16);
     gtk_widget_set_size_request(fields, 300, 64);
@@ -314,10 +321,10 @@ void SettingsWindowController::saveLogin(const std::string& email, const std::st
 }
 
 void SettingsWindowController::presentRemoveDialog() {
-    auto* dialog = makeSheet("Remove Saved Login?",
-                             "Your saved " + std::string(AppConfig::appName) +
-                                 " credentials will be deleted from Apple Keychain. You can turn "
-                                 "Quick Sign-In back on anytime.");
+    auto* dialog = makeSheet(
+        "Remove Saved Login?",
+        "Your saved " + std::string(AppConfig::appName) + " credentials will be deleted from " +
+            std::string(DesktopWords::keyring) + ". You can turn Quick Sign-In back on anytime.");
     addConfirmAndCancel(dialog, "remove", "Remove", ADW_RESPONSE_DESTRUCTIVE);
     g_signal_connect(dialog, "response",
                      G_CALLBACK(+[](AdwMessageDialog*, const char* response, gpointer data) {

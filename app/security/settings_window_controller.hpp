@@ -10,6 +10,7 @@
 #include "app/widgets/appearance_observer.hpp"
 #include "app/widgets/qd_pill_button.hpp"
 #include "core/configuration/app_settings.hpp"
+#include "core/configuration/desktop_words.hpp"
 #include "core/security/biometric_authenticating.hpp"
 #include "core/security/credential_storing.hpp"
 
@@ -54,6 +55,7 @@ class SettingsWindowController {
     Gtk::Button& lockNowButton() { return lockNowBtn_; }
     Gtk::CheckButton& autoPromptCheckbox() { return autoPromptCheckbox_; }
     Gtk::Label& keychainStatusLabel() { return keychainStatusLabel_; }
+    Gtk::Label& privacyNote() { return privacyNote_; }
     Gtk::Button& saveLoginButton() { return saveLoginButton_; }
     Gtk::Button& removeLoginButton() { return removeLoginButton_; }
     Gtk::CheckButton& openInTabsCheckbox() { return openInTabsCheckbox_; }
@@ -69,7 +71,7 @@ class SettingsWindowController {
 
   private:
     void buildLayout();
-    Gtk::Box& addCard(const char* title);
+    Gtk::Box& addCard(const std::string& title);
     void wireControls();
     void showAlert(const std::string& message, const std::string& informative);
     AdwMessageDialog* makeSheet(const std::string& heading, const std::string& body);
@@ -83,8 +85,8 @@ class SettingsWindowController {
     Gtk::CheckButton lockEnabledCheckbox_;
     Gtk::Label autoLockLabel_{"Auto-lock:"};
     Gtk::DropDown* autoLockPopup_ = nullptr;
-    QDPillButton lockNowBtn_{"Lock Now (Ctrl+Shift+L)", QDPillButton::Variant::secondary,
-                             "lock.fill", 12.5};
+    QDPillButton lockNowBtn_{"Lock Now (" + std::string(DesktopWords::lockShortcut.label) + ")",
+                             QDPillButton::Variant::secondary, "lock.fill", 12.5};
     Gtk::CheckButton autoPromptCheckbox_;
     Gtk::Label keychainStatusLabel_;
     QDPillButton saveLoginButton_{"Save Login…", QDPillButton::Variant::primary, std::nullopt,

@@ -51,8 +51,8 @@ class TouchIDLockOverlayView : public Gtk::Box {
     Gtk::Picture logoView_;
     Gtk::Label titleLabel_;
     Gtk::Label userLabel_;
-    QDPillButton unlockButton_{"Unlock with Touch ID", QDPillButton::Variant::primary, "touchid",
-                               14.5};
+    // Named by configure, after what the user check will ask for.
+    QDPillButton unlockButton_{{}, QDPillButton::Variant::primary, "touchid", 14.5};
     Gtk::Label statusLabel_;
     Gtk::Button signOutButton_;
     Glib::ustring unlockTitle_;

@@ -35,6 +35,8 @@ struct AppConfig {
     static std::string_view apiHostDomain();
     static std::span<const std::string_view> internalHostSuffixes();
     static std::span<const std::string_view> oauthPopupHostSuffixes();
+    // Sent as the web application knows it, which may tell its clients apart by it; the
+    // check of the app's texts lets it through for that reason.
     static constexpr std::string_view desktopUserAgent =
         "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like "
         "Gecko) Version/18.2 Safari/605.1.15";

@@ -19,6 +19,7 @@ inline constexpr std::array allCases{AutoLockPolicy::onReopenAndWake, AutoLockPo
 // Exactly the five raw values, case-sensitive and untrimmed; anything else is no policy.
 std::optional<AutoLockPolicy> fromRawValue(std::string_view raw);
 std::string_view rawValue(AutoLockPolicy policy);
+// Kept for the whole run and ended by a null character, as lists of C strings need.
 std::string_view displayTitle(AutoLockPolicy policy);
 // Seconds away before the lock engages; present only for the timed policies.
 std::optional<double> awayTimeoutSeconds(AutoLockPolicy policy);

@@ -1,5 +1,7 @@
 #include "core/security/keychain_store_error.hpp"
 
+#include "core/configuration/desktop_words.hpp"
+
 namespace quendra {
 
 KeychainStoreError KeychainStoreError::osStatus(std::int32_t status,
@@ -10,13 +12,15 @@ KeychainStoreError KeychainStoreError::osStatus(std::int32_t status,
 std::string KeychainStoreError::text() const {
     switch (kind) {
         case Kind::osStatus:
-            return "Apple Keychain error: " + (platformMessage && !platformMessage->empty()
-                                                   ? *platformMessage
-                                                   : "OSStatus " + std::to_string(status));
+            return std::string(DesktopWords::keyringShort) + " error: " +
+                   (platformMessage && !platformMessage->empty()
+                        ? *platformMessage
+                        : "code " + std::to_string(status));
         case Kind::encodingFailed:
-            return "Could not encode login details for Apple Keychain.";
+            return "Could not encode login details for " + std::string(DesktopWords::keyring) + ".";
         case Kind::decodingFailed:
-            return "Saved login details in Apple Keychain could not be read.";
+            return "Saved login details in " + std::string(DesktopWords::keyring) +
+                   " could not be read.";
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #include "core/speech/audio_capture_error.hpp"
 
+#include "core/configuration/desktop_words.hpp"
+
 namespace quendra {
 
 std::string AudioCaptureError::errorDescription() const {
@@ -7,16 +9,17 @@ std::string AudioCaptureError::errorDescription() const {
     case Kind::engineFailed:
         return "Could not start audio capture: " + message_;
     case Kind::microphoneDenied:
-        return "Microphone access is turned off for Quendra. Enable it in System Settings → "
-               "Privacy & Security → Microphone.";
+        return "Microphone access is turned off for Quendra. Enable it in " +
+               std::string(DesktopWords::soundSettings) + ".";
     case Kind::noMicrophoneAvailable:
-        return "No microphone was detected on this Mac. Connect a microphone (or switch to "
-               "Online mode to capture call audio) and try again.";
+        return "No microphone was detected on this " + std::string(DesktopWords::computer) +
+               ". Connect a microphone (or switch to Online mode to capture call audio) and try "
+               "again.";
     case Kind::systemAudioPermissionRequired:
-        return "System audio capture needs Screen & System Audio Recording permission so "
-               "Quendra can hear the client on Zoom, Teams, or Google Meet.";
+        return "System audio capture needs permission to record the sound output so Quendra "
+               "can hear the client on Zoom, Teams, or Google Meet.";
     case Kind::noDisplayAvailable:
-        return "Could not find a display to attach system audio capture.";
+        return "Could not find a sound output to attach system audio capture.";
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #include "core/speech/recognition_task.hpp"
 
 #include "core/base/unicode_text.hpp"
+#include "core/configuration/desktop_words.hpp"
 
 namespace quendra {
 
@@ -29,8 +30,9 @@ std::optional<std::string> RecognitionTask::diagnosticFor(std::string_view error
         lowered.find("cancel") != std::string::npos || hasReportedError_)
         return std::nullopt;
     hasReportedError_ = true;
-    return "Apple Speech note: " + std::string(errorDescription) +
-           ". Check System Settings → Keyboard → Dictation.";
+    return std::string(DesktopWords::speechEngine) + " note: " + std::string(errorDescription) +
+           ". Check that the " + std::string(DesktopWords::speechModelPackage) +
+           " package is installed.";
 }
 
 }  // namespace quendra

@@ -7,16 +7,14 @@ namespace quendra {
 // Why on-device transcription could not be prepared; `errorDescription` is shown as is.
 class TranscriberError {
   public:
-    enum class Kind { failed, permissionDenied, onDeviceUnavailable, dictationDisabled };
+    enum class Kind { failed, onDeviceUnavailable };
 
     static TranscriberError failed(std::string message) {
         return TranscriberError(Kind::failed, std::move(message));
     }
-    static TranscriberError permissionDenied() { return TranscriberError(Kind::permissionDenied); }
     static TranscriberError onDeviceUnavailable() {
         return TranscriberError(Kind::onDeviceUnavailable);
     }
-    static TranscriberError dictationDisabled() { return TranscriberError(Kind::dictationDisabled); }
 
     Kind kind() const { return kind_; }
     const std::string& message() const { return message_; }

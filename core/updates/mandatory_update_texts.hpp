@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/configuration/desktop_words.hpp"
 #include "core/updates/desktop_update_manifest.hpp"
 
 namespace quendra {
@@ -13,9 +14,10 @@ struct MandatoryUpdateTexts {
     std::string versionLine;
     std::string notes;
 
-    static constexpr std::string_view defaultNotes =
-        "This update includes important improvements and fixes for your Quendra Mac app. Click "
-        "below to install and restart automatically.";
+    static inline const std::string defaultNotes =
+        "This update includes important improvements and fixes for your Quendra " +
+        std::string(DesktopWords::desktopApp) +
+        ". Click below to install and restart automatically.";
 
     // The release shown as required is the latest one, not the minimum; blank notes give
     // the default text.

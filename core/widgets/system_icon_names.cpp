@@ -7,7 +7,7 @@
 namespace quendra::system_icon_names {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 31> table{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 29> table{{
     {"arrow.clockwise", "view-refresh-symbolic"},
     {"arrow.down.circle.fill", "software-update-available-symbolic"},
     {"arrow.up.circle", "go-up-symbolic"},
@@ -21,12 +21,10 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 31> table{{
     {"envelope", "mail-unread-symbolic"},
     {"exclamationmark.triangle", "dialog-warning-symbolic"},
     {"exclamationmark.triangle.fill", "dialog-warning-symbolic"},
-    {"faceid", "auth-face-symbolic"},
     {"gearshape", "emblem-system-symbolic"},
     {"info.circle.fill", "dialog-information-symbolic"},
     {"lock.fill", "system-lock-screen-symbolic"},
     {"lock.shield", "dialog-password-symbolic"},
-    {"opticid", "view-reveal-symbolic"},
     {"paperplane.fill", "mail-send-symbolic"},
     {"pause.circle.fill", "media-playback-pause-symbolic"},
     {"record.circle", "media-record-symbolic"},

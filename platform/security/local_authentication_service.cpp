@@ -2,12 +2,12 @@
 
 #include <glibmm/main.h>
 
+#include "core/configuration/desktop_words.hpp"
 #include "platform/security/fingerprint_enrollment.hpp"
 
 namespace quendra {
 namespace {
 
-constexpr const char* kUnavailable = "Mac authentication is unavailable.";
 constexpr const char* kFailed = "Authentication failed.";
 
 // Outcomes always arrive later on the main loop, even when known at once.
@@ -77,7 +77,10 @@ void LocalAuthenticationService::authenticate(
 void LocalAuthenticationService::askForPassword(
     const std::string& reason, std::function<void(BiometricAuthOutcome)> completion) {
     if (!onPasswordNeeded) {
-        return deliverLater(std::move(completion), BiometricAuthOutcome::failed(kUnavailable));
+        return deliverLater(
+            std::move(completion),
+            BiometricAuthOutcome::failed(std::string(DesktopWords::desktopAuthentication) +
+                                         " is unavailable."));
     }
     std::weak_ptr<bool> alive = alive_;
     onPasswordNeeded(reason, [this, alive, completion = std::move(completion)](

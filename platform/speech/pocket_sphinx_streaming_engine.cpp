@@ -1,5 +1,7 @@
 #include "platform/speech/pocket_sphinx_streaming_engine.hpp"
 
+#include "core/configuration/desktop_words.hpp"
+
 namespace quendra {
 
 PocketSphinxStreamingEngine::PocketSphinxStreamingEngine(Options options)
@@ -24,7 +26,7 @@ void PocketSphinxStreamingEngine::errorReceived(MeetingSpeaker,
                                                 const std::string& message) {
     // Either way the speaker gets no more text until the next start.
     if (failure == SpeechChannelWorker::Failure::start)
-        warn("Could not start Apple SpeechAnalyzer: " + message);
+        warn("Could not start " + std::string(DesktopWords::speechEngine) + ": " + message);
     else
         warn("On-device transcription note: " + message);
 }

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <thread>
 
+#include "core/configuration/desktop_words.hpp"
+
 namespace quendra::test {
 namespace {
 
@@ -268,7 +270,9 @@ void DesktopE2eTest::signIn() {
     ASSERT_NE(waitForWindow(dashboardTitle), 0u);
     // The offer to keep the typed login comes once the app has heard the page is signed in.
     ASSERT_TRUE(eventually("the app to know the Adviser signed in", [&] {
-        return findElement(dashboardTitle, "native:Enable Mac Password Quick Sign-In?").has_value();
+        return findElement(dashboardTitle, "native:Enable " + std::string(DesktopWords::password) +
+                                               " Quick Sign-In?")
+            .has_value();
     }));
 }
 

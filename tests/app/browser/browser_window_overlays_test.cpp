@@ -7,6 +7,7 @@
 #include "app/updates/mandatory_update_overlay_view.hpp"
 #include "app/widgets/qd_pill_button.hpp"
 #include "core/configuration/app_config.hpp"
+#include "core/configuration/desktop_words.hpp"
 #include "core/configuration/key_value_store.hpp"
 #include "tests/support/command_line.hpp"
 #include "tests/support/gtk_test_environment.hpp"
@@ -347,9 +348,10 @@ TEST_F(BrowserWindowOverlaysTest,
               "Installed: v" + AppConfig::version() + " (build " + AppConfig::buildNumber() +
                   ")  \u00B7  Required: v1.4.0 (build 50)");
     EXPECT_TRUE(view.notesLabel().get_visible());
-    EXPECT_EQ(view.notesLabel().get_text(),
-              "This update includes important improvements and fixes for your Quendra Mac app. "
-              "Click below to install and restart automatically.");
+    EXPECT_EQ(view.notesLabel().get_text().raw(),
+              "This update includes important improvements and fixes for your Quendra " +
+                  std::string(DesktopWords::desktopApp) +
+                  ". Click below to install and restart automatically.");
     EXPECT_EQ(view.notesLabel().get_lines(), 6);
     EXPECT_EQ(view.notesLabel().get_ellipsize(), Pango::EllipsizeMode::END);
     EXPECT_EQ(view.updateButton().labelText, "Update & Restart Now");

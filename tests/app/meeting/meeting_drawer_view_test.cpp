@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/widgets/brand_resources.hpp"
+#include "core/configuration/desktop_words.hpp"
 #include "core/meeting/transcript_document.hpp"
 #include "tests/support/command_line.hpp"
 #include "tests/support/gtk_test_environment.hpp"
@@ -395,7 +396,7 @@ TEST_F(MeetingDrawerViewTest, RecordingLocksTheModeAndInPersonHidesTheClientMete
 }
 
 TEST_F(MeetingDrawerViewTest, NoticesShowTheirTextAndTheSettingsButtonOnlyWhenAsked) {
-    QDPillButton& settings = pill({"Open System Settings"});
+    QDPillButton& settings = pill({"Open " + std::string(DesktopWords::soundSettings)});
     auto notice = [&](const std::string& text) {
         return test::findDescendant<Gtk::Label>(
             drawer_, [&](Gtk::Label& label) { return label.get_text().raw() == text; });

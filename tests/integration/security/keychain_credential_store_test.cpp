@@ -7,6 +7,7 @@
 
 #include <variant>
 
+#include "core/configuration/desktop_words.hpp"
 #include "tests/support/default_keyring_lock.hpp"
 
 namespace quendra {
@@ -103,7 +104,8 @@ TEST_F(KeychainLockedKeyring, LockedKeyringIsReportedInsteadOfPassingForNoLogin)
     ASSERT_TRUE(std::holds_alternative<KeychainStoreError>(loaded));
     EXPECT_EQ(std::get<KeychainStoreError>(loaded), locked);
     EXPECT_EQ(std::get<KeychainStoreError>(loaded).text(),
-              "Apple Keychain error: The keyring holding the saved login is locked.");
+              std::string(DesktopWords::keyringShort) +
+                  " error: The keyring holding the saved login is locked.");
     EXPECT_EQ(store.save("other@example.com", "x"), locked);
     EXPECT_EQ(store.remove(), locked);
     // The e-mail is not secret and stays readable, so the Quick Sign-In button stays.

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <optional>
 
+#include "core/configuration/desktop_words.hpp"
 #include "tests/support/fake_dbus_service.hpp"
 #include "tests/support/polkit_authority_interface.hpp"
 
@@ -218,7 +219,9 @@ TEST_F(LocalAuthentication, WithoutAnAuthorityTheAppAsksOrReportsItUnavailable) 
 
     service_->onPasswordNeeded = nullptr;
     EXPECT_FALSE(service_->canAuthenticate());
-    EXPECT_EQ(authenticate(), BiometricAuthOutcome::failed("Mac authentication is unavailable."));
+    EXPECT_EQ(authenticate(),
+              BiometricAuthOutcome::failed(std::string(DesktopWords::desktopAuthentication) +
+                                           " is unavailable."));
 }
 
 // The daemon is asked off the main thread: here it answers only once the app's main loop

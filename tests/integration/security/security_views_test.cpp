@@ -9,6 +9,7 @@
 #include "app/security/settings_window_controller.hpp"
 #include "app/security/touch_id_lock_overlay_view.hpp"
 #include "core/configuration/app_config.hpp"
+#include "core/configuration/desktop_words.hpp"
 #include "support/command_line.hpp"
 #include "support/main_context.hpp"
 #include "support/widget_pixels.hpp"
@@ -47,7 +48,7 @@ class SecurityViews : public ::testing::Test {
 
 TEST_F(SecurityViews, TheLockCoverNamesTheUserAndTheDesktopsUserCheck) {
     TouchIDLockOverlayView overlay;
-    EXPECT_EQ(overlay.unlockTitle(), "Unlock with Touch ID");
+    EXPECT_EQ(overlay.unlockTitle().raw(), "Unlock with " + std::string(DesktopWords::fingerprint));
     struct Case {
         std::optional<std::string> name;
         std::optional<std::string> email;
@@ -66,7 +67,7 @@ TEST_F(SecurityViews, TheLockCoverNamesTheUserAndTheDesktopsUserCheck) {
         EXPECT_EQ(overlay.userLine(), c.line)
             << c.name.value_or("-") << " / " << c.email.value_or("-");
     }
-    EXPECT_EQ(overlay.unlockTitle(), "Unlock with Mac Password");
+    EXPECT_EQ(overlay.unlockTitle().raw(), "Unlock with " + std::string(DesktopWords::password));
 }
 
 TEST_F(SecurityViews, TheLockCoverStatusLineAndBusyButton) {
@@ -135,19 +136,21 @@ TEST_F(SecurityViews, TheOfferBannerSaysSaveOrUpdateAndReportsItsAnswers) {
         answers.push_back(permanently ? "never" : "not now");
     };
 
-    banner.configure("Touch ID", "touchid", false, "sam@quendra.test");
-    EXPECT_EQ(banner.titleText(), "Enable Touch ID Quick Sign-In?");
-    EXPECT_EQ(
-        banner.detailText(),
-        "Save sam@quendra.test in Apple Keychain so Touch ID fills your sign-in automatically "
-        "after timeouts.");
+    const std::string keyring(DesktopWords::keyring);
+    banner.configure(BiometryKind::touchID, false, "sam@quendra.test");
+    EXPECT_EQ(banner.titleText().raw(),
+              "Enable " + std::string(DesktopWords::fingerprint) + " Quick Sign-In?");
+    EXPECT_EQ(banner.detailText().raw(), "Save sam@quendra.test in " + keyring + " so " +
+                                             std::string(DesktopWords::fingerprintCheck) +
+                                             " fills your sign-in automatically after timeouts.");
     EXPECT_EQ(banner.enableTitle(), "Enable");
     EXPECT_TRUE(banner.showsNeverButton());
 
-    banner.configure("Mac Password", "lock.shield", true, "sam@quendra.test");
-    EXPECT_EQ(banner.titleText(), "Update saved Mac Password login?");
-    EXPECT_EQ(banner.detailText(),
-              "Update the login stored in Apple Keychain for sam@quendra.test.");
+    banner.configure(BiometryKind::passcodeOnly, true, "sam@quendra.test");
+    EXPECT_EQ(banner.titleText().raw(),
+              "Update saved " + std::string(DesktopWords::password) + " login?");
+    EXPECT_EQ(banner.detailText().raw(),
+              "Update the login stored in " + keyring + " for sam@quendra.test.");
     EXPECT_EQ(banner.enableTitle(), "Update Login");
     EXPECT_FALSE(banner.showsNeverButton()) << "an update offer never offers to stop asking";
 
@@ -270,7 +273,8 @@ class SettingsWindow : public SecurityViews {
 TEST_F(SettingsWindow, TheSavedLoginDecidesTheSignInControls) {
     SettingsWindowController controller(settings, store, biometry);
     EXPECT_EQ(controller.window().get_title(), "Quendra Settings");
-    EXPECT_EQ(controller.keychainStatusLabel().get_text(), "No login saved in Apple Keychain");
+    const std::string keyring(DesktopWords::keyring);
+    EXPECT_EQ(controller.keychainStatusLabel().get_text().raw(), "No login saved in " + keyring);
     EXPECT_FALSE(controller.removeLoginButton().is_sensitive());
     EXPECT_NEAR(controller.removeLoginButton().get_opacity(), 0.45, 0.01);
     EXPECT_FALSE(controller.autoPromptCheckbox().is_sensitive());
@@ -286,8 +290,8 @@ TEST_F(SettingsWindow, TheSavedLoginDecidesTheSignInControls) {
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->email, "sam@quendra.test");
     EXPECT_EQ(saved->password, " pass word ") << "the password is kept as typed";
-    EXPECT_EQ(controller.keychainStatusLabel().get_text(),
-              "Saved in Apple Keychain for sam@quendra.test");
+    EXPECT_EQ(controller.keychainStatusLabel().get_text().raw(),
+              "Saved in " + keyring + " for sam@quendra.test");
     EXPECT_TRUE(controller.removeLoginButton().is_sensitive());
     EXPECT_TRUE(controller.autoPromptCheckbox().is_sensitive());
 
@@ -338,13 +342,36 @@ TEST_F(SettingsWindow, TheSaveDialogPrefillsTheKnownEmailAndFocusesThePassword) 
         gtk_widget_has_focus(gtk_widget_get_first_child(GTK_WIDGET(fields->password->gobj()))));
 }
 
+// The check is named by what the desktop will ask for, and the note says where the login
+// is kept, who can read it and when it is filled.
+TEST_F(SettingsWindow, TextsNameTheUserCheckAndTheLoginKeyring) {
+    const std::string host(AppConfig::adviserHost());
+    const std::pair<BiometryKind, std::string_view> kinds[] = {
+        {BiometryKind::touchID, DesktopWords::fingerprintCheck},
+        {BiometryKind::passcodeOnly, DesktopWords::passwordCheck},
+    };
+    for (const auto& [kind, phrase] : kinds) {
+        biometry.kind = kind;
+        SettingsWindowController controller(settings, store, biometry);
+        const std::string check(phrase);
+        EXPECT_EQ(controller.lockEnabledCheckbox().get_label().raw(),
+                  "Require " + check + " when reopening or waking");
+        EXPECT_EQ(controller.autoPromptCheckbox().get_label().raw(),
+                  "Prompt for " + check + " automatically on the sign-in screen");
+        EXPECT_EQ(controller.privacyNote().get_text().raw(),
+                  "Your email and password are stored in " + std::string(DesktopWords::keyring) +
+                      ", encrypted with your desktop login, and are only filled into the sign-in "
+                      "page of " +
+                      host + " after " + check +
+                      " is checked. While the keyring is unlocked, any program running as you "
+                      "can ask it for them.");
+        EXPECT_EQ(static_cast<QDPillButton&>(controller.lockNowButton()).labelText.raw(),
+                  "Lock Now (" + std::string(DesktopWords::lockShortcut.label) + ")");
+    }
+}
+
 TEST_F(SettingsWindow, ControlsWriteTheSettingsAndReportToTheApp) {
-    biometry.kind = BiometryKind::passcodeOnly;
     SettingsWindowController controller(settings, store, biometry);
-    EXPECT_EQ(controller.lockEnabledCheckbox().get_label(),
-              "Require Mac Password when reopening or waking");
-    EXPECT_EQ(controller.autoPromptCheckbox().get_label(),
-              "Prompt Mac Password automatically on the sign-in screen");
 
     controller.autoLockPopup().set_selected(2);
     EXPECT_EQ(settings.autoLockPolicy(), AutoLockPolicy::after30Minutes);

@@ -16,6 +16,7 @@
 
 #include "app/application/app_delegate.hpp"
 #include "core/configuration/app_config.hpp"
+#include "core/configuration/desktop_words.hpp"
 #include "support/command_line.hpp"
 #include "support/default_keyring_lock.hpp"
 #include "support/demo_server_process.hpp"
@@ -239,16 +240,19 @@ TEST_F(SessionSecurityFlows, ATypedLoginIsOfferedKeptInTheKeyringAndFilledAfterT
 
     signInByHand(window);
     ASSERT_TRUE(runUntil([&] { return window.isQuickSignInOfferShown(); }));
-    EXPECT_EQ(window.offerBanner().titleText(), "Enable Mac Password Quick Sign-In?");
-    EXPECT_EQ(window.offerBanner().detailText(),
-              "Save adviser@quendra.test in Apple Keychain so Mac Password fills your sign-in "
-              "automatically after timeouts.");
+    // No finger is enrolled on this bus: the desktop will ask for the password.
+    const std::string password(DesktopWords::password);
+    EXPECT_EQ(window.offerBanner().titleText().raw(), "Enable " + password + " Quick Sign-In?");
+    EXPECT_EQ(window.offerBanner().detailText().raw(),
+              "Save adviser@quendra.test in " + std::string(DesktopWords::keyring) + " so " +
+                  std::string(DesktopWords::passwordCheck) +
+                  " fills your sign-in automatically after timeouts.");
     EXPECT_TRUE(window.offerBanner().showsNeverButton());
 
     press(window.offerBanner().enableButton());
     EXPECT_FALSE(window.isQuickSignInOfferShown());
     EXPECT_TRUE(window.downloadToast().isPresented());
-    EXPECT_EQ(window.downloadToast().text(), "Mac Password Quick Sign-In enabled");
+    EXPECT_EQ(window.downloadToast().text().raw(), password + " Quick Sign-In enabled");
     EXPECT_EQ(app->sessionLock().credentialStore().savedEmail(), adviserEmail);
     const auto loaded = app->sessionLock().credentialStore().load();
     const auto* stored = std::get_if<std::optional<StoredCredentials>>(&loaded);
@@ -298,7 +302,8 @@ TEST_F(SessionSecurityFlows, AKnownUserLaunchesLockedAndTheUserCheckUnlocks) {
     const auto copyLink = app->application()->lookup_action("copy-link");
     ASSERT_TRUE(copyLink);
     EXPECT_FALSE(copyLink->get_enabled()) << "the page's address is not handed out while locked";
-    EXPECT_EQ(window.lockOverlay().unlockTitle(), "Unlock with Mac Password");
+    EXPECT_EQ(window.lockOverlay().unlockTitle().raw(),
+              "Unlock with " + std::string(DesktopWords::password));
     EXPECT_EQ(window.lockOverlay().userLine(), "Alex Adviser (adviser@quendra.test)");
 
     // The signed-in page keeps the lock; the user check that follows the launch lifts it.
@@ -375,10 +380,17 @@ TEST_F(SessionSecurityFlows, ANewPasswordIsOfferedAsAnUpdateAndAFillAwayFromTheL
     EXPECT_TRUE(window.isQuickSignInButtonVisible());
     ASSERT_NE(window.quickSignInButton(), nullptr);
     EXPECT_TRUE(window.quickSignInButton()->get_visible());
+    // Named by what the desktop will ask for: no finger is enrolled on this bus.
+    EXPECT_EQ(static_cast<QDPillButton*>(window.quickSignInButton())->labelText.raw(),
+              std::string(DesktopWords::password) + " Sign-In");
+    EXPECT_EQ(window.quickSignInButton()->get_tooltip_text().raw(),
+              "Fill and sign in using " + std::string(DesktopWords::passwordCheck) + " and " +
+                  std::string(DesktopWords::keyring));
 
     signInByHand(window);
     ASSERT_TRUE(runUntil([&] { return window.isQuickSignInOfferShown(); }));
-    EXPECT_EQ(window.offerBanner().titleText(), "Update saved Mac Password login?");
+    EXPECT_EQ(window.offerBanner().titleText().raw(),
+              "Update saved " + std::string(DesktopWords::password) + " login?");
     EXPECT_FALSE(window.offerBanner().showsNeverButton());
     press(window.offerBanner().enableButton());
     const auto loaded = app->sessionLock().credentialStore().load();
@@ -410,8 +422,8 @@ TEST_F(SessionSecurityFlows, ALockedKeyringIsNamedWhenTheSavedLoginIsFilledOrRep
     // The e-mail is no secret and stays readable, so the button is there.
     EXPECT_TRUE(window.isQuickSignInButtonVisible());
 
-    const Glib::ustring locked =
-        "Apple Keychain error: The keyring holding the saved login is locked.";
+    const Glib::ustring locked = std::string(DesktopWords::keyringShort) +
+                                 " error: The keyring holding the saved login is locked.";
     app->sessionLock().runQuickSignIn(window, false);
     ASSERT_TRUE(runUntil([&] { return window.downloadToast().isPresented(); }));
     EXPECT_EQ(window.downloadToast().text(), locked);
@@ -439,17 +451,19 @@ TEST_F(SessionSecurityFlows, WithoutASecretServiceSavingATypedLoginSaysWhy) {
     press(window.offerBanner().enableButton());
     ASSERT_TRUE(runUntil([&] { return window.downloadToast().isPresented(); }));
     EXPECT_TRUE(window.downloadToast().text().raw().starts_with(
-        "Apple Keychain error: No secret service is available. "))
+        std::string(DesktopWords::keyringShort) + " error: No secret service is available. "))
         << window.downloadToast().text();
-    EXPECT_NE(window.downloadToast().text(), "Mac Password Quick Sign-In enabled");
+    EXPECT_NE(window.downloadToast().text().raw(),
+              std::string(DesktopWords::password) + " Quick Sign-In enabled");
     EXPECT_FALSE(app->sessionLock().credentialStore().hasCredentials());
 
     // Asked for the saved login anyway (the menu's command), the Adviser hears there is none.
     window.downloadToast().dismiss();
     app->sessionLock().runQuickSignIn(window, false);
     ASSERT_TRUE(runUntil([&] { return window.downloadToast().isPresented(); }));
-    EXPECT_EQ(window.downloadToast().text(),
-              "No saved login found in Apple Keychain. Set one up in Settings.");
+    EXPECT_EQ(window.downloadToast().text().raw(), "No saved login found in " +
+                                                       std::string(DesktopWords::keyring) +
+                                                       ". Set one up in Settings.");
     EXPECT_EQ(authority.checks.load(), 0);
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <thread>
 
+#include "core/configuration/desktop_words.hpp"
 #include "core/speech/on_device_transcriber.hpp"
 #include "tests/support/synthesized_speech.hpp"
 #include "tests/support/transcriber_harness.hpp"
@@ -208,11 +209,12 @@ TEST_F(PocketSphinxPreparationTest, AModelThatCannotBeLoadedFailsWithItsReason) 
 TEST_F(PocketSphinxPreparationTest, ChannelsStartedWithoutAModelEachReportWhy) {
     // The recorder never starts after a failed preparation; should it, the Adviser hears why.
     const std::map<SpeechEngineKind, std::string> notices{
-        {SpeechEngineKind::streaming,
-         "Could not start Apple SpeechAnalyzer: the speech model is not loaded"},
-        {SpeechEngineKind::task,
-         "Apple Speech note: the speech model is not loaded. Check System "
-         "Settings → Keyboard → Dictation."}};
+        {SpeechEngineKind::streaming, "Could not start " + std::string(DesktopWords::speechEngine) +
+                                          ": the speech model is not loaded"},
+        {SpeechEngineKind::task, std::string(DesktopWords::speechEngine) +
+                                     " note: the speech model is not loaded. Check that the " +
+                                     std::string(DesktopWords::speechModelPackage) +
+                                     " package is installed."}};
     for (const auto& [kind, notice] : notices) {
         TranscriberHarness harness(kind, {root, "en_AU"});
         harness.transcriber->start(MeetingCaptureMode::onlineMeeting);

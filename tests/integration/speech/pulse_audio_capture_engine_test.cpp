@@ -347,8 +347,9 @@ TEST_F(PulseAudioCaptureEngineTest, WithoutAnOutputTheMicrophoneAloneIsRecordedW
                                    "load-module module-sine-source source_name=mic frequency=440",
                                    "set-default-source mic"}});
     ASSERT_EQ(start(MeetingCaptureMode::onlineMeeting), std::nullopt);
-    EXPECT_EQ(notices, (std::vector<std::pair<std::string, bool>>{
-                           {"Could not find a display to attach system audio capture.", false}}));
+    EXPECT_EQ(notices,
+              (std::vector<std::pair<std::string, bool>>{
+                  {"Could not find a sound output to attach system audio capture.", false}}));
     expectToHear(MeetingSpeaker::adviser);
     EXPECT_EQ(heardBy(MeetingSpeaker::client).blocks, 0u);
 }

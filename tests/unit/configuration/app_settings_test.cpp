@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/configuration/desktop_words.hpp"
+
 namespace quendra {
 namespace {
 
@@ -79,6 +81,11 @@ TEST(AutoLockPolicyTest, RawValuesTitlesAndTimeouts) {
         EXPECT_EQ(auto_lock_policy::fromRawValue(auto_lock_policy::rawValue(policy)), policy);
     }
     EXPECT_EQ(auto_lock_policy::displayTitle(AutoLockPolicy::after60Minutes), "On wake, or after 1 hour away");
+    EXPECT_EQ(auto_lock_policy::displayTitle(AutoLockPolicy::onReopenAndWake),
+              "Only on reopen or " + std::string(DesktopWords::computer) + " wake (Recommended)");
+    // The chord the title names is the one the lock is bound to.
+    EXPECT_EQ(auto_lock_policy::displayTitle(AutoLockPolicy::manualOnly),
+              "Manual lock only (" + std::string(DesktopWords::lockShortcut.label) + ")");
     EXPECT_EQ(auto_lock_policy::awayTimeoutSeconds(AutoLockPolicy::after15Minutes), 900);
     EXPECT_EQ(auto_lock_policy::awayTimeoutSeconds(AutoLockPolicy::after30Minutes), 1800);
     EXPECT_FALSE(auto_lock_policy::awayTimeoutSeconds(AutoLockPolicy::onReopenAndWake));

@@ -129,9 +129,9 @@ TEST_F(MeetingRecorderCoordinatorTest, FailedStartReportsTheTextAndLeavesTheSess
     const std::string label = "On-device (en-AU)";
     const std::vector<Case> cases{
         {"preparation",
-         TranscriberError::permissionDenied(),
+         TranscriberError::onDeviceUnavailable(),
          std::nullopt,
-         TranscriberError::permissionDenied().errorDescription(),
+         TranscriberError::onDeviceUnavailable().errorDescription(),
          "On-device speech ready",
          {"transcriber.prepare"}},
         {"preparation with message",

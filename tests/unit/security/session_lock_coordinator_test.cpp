@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/configuration/desktop_words.hpp"
 #include "fake_credential_store.hpp"
 
 namespace quendra {
@@ -365,8 +366,8 @@ TEST_F(SessionLockCoordinatorTest, AFailedSaveIsReportedAndTheLoginStaysPending)
         KeychainStoreError::osStatus(-25299, "The specified item already exists in the keychain.");
     const auto error = coordinator.acceptPendingOffer();
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->text(),
-              "Apple Keychain error: The specified item already exists in the keychain.");
+    EXPECT_EQ(error->text(), std::string(DesktopWords::keyringShort) +
+                                 " error: The specified item already exists in the keychain.");
     EXPECT_TRUE(settings.hasDeclinedQuickSignInOffer());
     EXPECT_TRUE(loginIsPending());
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "core/configuration/desktop_words.hpp"
 #include "core/security/credential_storing.hpp"
 #include "core/security/keychain_store_error.hpp"
 #include "fake_credential_store.hpp"
@@ -76,17 +77,19 @@ TEST(StoredCredentialsTest, TextJsonCannotCarryDoesNotEncode) {
     EXPECT_FALSE((StoredCredentials{"a@b", "p\xc3w", referenceDate}.toJson()));
 }
 
-TEST(KeychainStoreErrorTest, Texts) {
+TEST(KeychainStoreErrorTest, TextsNameTheLoginKeyring) {
+    const std::string prefix = std::string(DesktopWords::keyringShort) + " error: ";
+    const std::string keyring(DesktopWords::keyring);
     EXPECT_EQ(KeychainStoreError::osStatus(
                   -25293, "The user name or passphrase you entered is not correct.")
                   .text(),
-              "Apple Keychain error: The user name or passphrase you entered is not correct.");
-    EXPECT_EQ(KeychainStoreError::osStatus(-67671).text(), "Apple Keychain error: OSStatus -67671");
-    EXPECT_EQ(KeychainStoreError::osStatus(4, "").text(), "Apple Keychain error: OSStatus 4");
+              prefix + "The user name or passphrase you entered is not correct.");
+    EXPECT_EQ(KeychainStoreError::osStatus(-67671).text(), prefix + "code -67671");
+    EXPECT_EQ(KeychainStoreError::osStatus(4, "").text(), prefix + "code 4");
     EXPECT_EQ(KeychainStoreError::encodingFailed().text(),
-              "Could not encode login details for Apple Keychain.");
+              "Could not encode login details for " + keyring + ".");
     EXPECT_EQ(KeychainStoreError::decodingFailed().text(),
-              "Saved login details in Apple Keychain could not be read.");
+              "Saved login details in " + keyring + " could not be read.");
 }
 
 TEST(KeychainStoreErrorTest, EqualityComparesCaseAndStatusOnly) {

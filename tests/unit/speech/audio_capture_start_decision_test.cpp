@@ -20,8 +20,8 @@ const std::string microphoneOffNotice =
 const std::string inactiveMicrophoneNotice =
     "No active microphone input detected — recording meeting audio only.";
 const std::string permissionText =
-    "System audio capture needs Screen & System Audio Recording permission so Quendra can hear "
-    "the client on Zoom, Teams, or Google Meet.";
+    "System audio capture needs permission to record the sound output so Quendra can hear the "
+    "client on Zoom, Teams, or Google Meet.";
 
 std::optional<AudioCaptureStartOutcome> decide(MeetingCaptureMode mode, Failure microphone,
                                                std::optional<Failure> call) {
@@ -69,7 +69,8 @@ TEST(AudioCaptureStartDecisionTest, AnOnlineMeetingStartsWhenEitherSourceRuns) {
         {std::nullopt,
          Error::noDisplayAvailable(),
          {std::nullopt,
-          AudioCaptureNotice{"Could not find a display to attach system audio capture.", false}}},
+          AudioCaptureNotice{"Could not find a sound output to attach system audio capture.",
+                             false}}},
         {std::nullopt,
          cannotReach,
          {std::nullopt, AudioCaptureNotice{cannotReach.errorDescription(), false}}},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/configuration/desktop_words.hpp"
 #include "core/speech/recognition_task.hpp"
 #include "core/speech/speech_segment.hpp"
 #include "core/speech/streaming_utterance.hpp"
@@ -81,7 +82,8 @@ TEST(RecognitionTaskTest, ReportsOneRealFailurePerStream) {
     EXPECT_EQ(task.diagnosticFor("No speech detected"), std::nullopt);
     EXPECT_EQ(task.diagnosticFor("Recognition request was CANCELED"), std::nullopt);
     EXPECT_EQ(task.diagnosticFor("Decoder failed"),
-              "Apple Speech note: Decoder failed. Check System Settings → Keyboard → Dictation.");
+              std::string(DesktopWords::speechEngine) + " note: Decoder failed. Check that the " +
+                  std::string(DesktopWords::speechModelPackage) + " package is installed.");
     EXPECT_EQ(task.diagnosticFor("Another failure"), std::nullopt);
 }
 
