@@ -118,7 +118,16 @@ class SessionSecurityFlows : public ::testing::Test {
                     authority.lastAction = action;
                 }
                 ++authority.checks;
-                if (authority.showsWindow) test::runCommandLine(agentWindowCommand);
+                if (authority.showsWindow) {
+                    // As on a desktop, the prompt comes over the app's window, not before it:
+                    // a loaded display may map the window after the prompt is asked for.
+                    for (int wait = 0; wait < 200 && activeWindowTitle().find("Quendra demo") ==
+                                                         std::string::npos;
+                         ++wait) {
+                        g_usleep(50000);
+                    }
+                    test::runCommandLine(agentWindowCommand);
+                }
                 const auto reply = authority.reply.load();
                 GVariantBuilder details;
                 g_variant_builder_init(&details, G_VARIANT_TYPE("a{ss}"));
