@@ -34,4 +34,17 @@ T* findDescendant(
     return nullptr;
 }
 
+// The test process's one application, registered: an application takes windows only once
+// it is, and registers only once.
+inline Glib::RefPtr<Gtk::Application> registeredApplication() {
+    static const auto application = [] {
+        ensureGtk();
+        auto created = Gtk::Application::create("com.quendra.DesktopAppTests",
+                                                Gio::Application::Flags::NON_UNIQUE);
+        created->register_application();
+        return created;
+    }();
+    return application;
+}
+
 }  // namespace quendra::test
