@@ -57,6 +57,7 @@ void ApplicationCommands::install() {
     onActiveWindow("copy-link", &BrowserWindowController::copyCurrentURL);
     onActiveWindow("open-in-browser", &BrowserWindowController::openCurrentURLInBrowser);
     add("clear-website-cache", [this] { clearWebsiteCache(); });
+    add("keyboard-shortcuts", [this] { showKeyboardShortcuts(); });
     add("lockNow", hooks_.lockNow);
     add("toggleMeetingDrawer", [this] { windows_.withActive(hooks_.toggleMeetingDrawer); });
     add("openSettings", hooks_.openSettings);
@@ -123,6 +124,13 @@ void ApplicationCommands::showAbout() {
         aboutDialog_->set_transient_for(*parent);
     }
     aboutDialog_->present();
+}
+
+void ApplicationCommands::showKeyboardShortcuts() {
+    if (!shortcutsWindow_) {
+        shortcutsWindow_ = std::make_unique<KeyboardShortcutsWindow>(MainMenu::menus());
+    }
+    shortcutsWindow_->present(application_, application_->get_active_window());
 }
 
 void ApplicationCommands::toggleToolbar() {
