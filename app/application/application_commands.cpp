@@ -6,8 +6,6 @@
 #include "app/application/main_menu.hpp"
 #include "app/base/desktop_launcher.hpp"
 #include "app/browser/download_manager.hpp"
-#include "app/widgets/brand_resources.hpp"
-#include "core/configuration/app_config.hpp"
 
 namespace quendra {
 
@@ -109,21 +107,8 @@ void ApplicationCommands::withFocusedWindow(const std::function<void(Gtk::Window
 }
 
 void ApplicationCommands::showAbout() {
-    const std::string appName(AppConfig::appName);
-    if (!aboutDialog_) {
-        aboutDialog_ = std::make_unique<Gtk::AboutDialog>();
-        aboutDialog_->set_program_name(appName);
-        aboutDialog_->set_version(AppConfig::version() + " (" + AppConfig::buildNumber() + ")");
-        aboutDialog_->set_comments("Native Linux app for " + appName + " Advisers.\nConnected to " +
-                                   std::string(AppConfig::adviserHost()));
-        aboutDialog_->set_logo(BrandResources::logoImage(BrandResources::isDarkAppearance()));
-        aboutDialog_->set_hide_on_close(true);
-    }
-    if (Gtk::Window* parent = application_->get_active_window();
-        parent && parent != aboutDialog_.get()) {
-        aboutDialog_->set_transient_for(*parent);
-    }
-    aboutDialog_->present();
+    if (!aboutWindow_) aboutWindow_ = std::make_unique<AboutWindow>();
+    aboutWindow_->present(application_, application_->get_active_window());
 }
 
 void ApplicationCommands::showKeyboardShortcuts() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/application/about_window.hpp"
 #include "app/application/keyboard_shortcuts_window.hpp"
 #include "app/browser/browser_windows.hpp"
 #include "app/browser/standard_commands.hpp"
@@ -56,7 +57,7 @@ class ApplicationCommands {
     BrowserWindows& windows_;
     AppSettings& settings_;
     Hooks hooks_;
-    std::unique_ptr<Gtk::AboutDialog> aboutDialog_;
+    std::unique_ptr<AboutWindow> aboutWindow_;
     std::unique_ptr<KeyboardShortcutsWindow> shortcutsWindow_;
     // Lets the cache's asynchronous clearing know the commands are still there.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

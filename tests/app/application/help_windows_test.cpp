@@ -1,4 +1,6 @@
-// The Keyboard Shortcuts window as the menu command opens it, on a real display.
+// The Keyboard Shortcuts and About windows as the menu commands open them, on a real
+// display.
+#include <adwaita.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 
 #include "app/application/application_commands.hpp"
 #include "app/application/main_menu.hpp"
+#include "core/configuration/app_config.hpp"
 #include "core/configuration/key_value_store.hpp"
 #include "tests/support/gtk_test_environment.hpp"
 
@@ -124,6 +127,40 @@ TEST_F(HelpWindowsTest, KeyboardShortcutsListEveryKeyTheAppBindsUnderItsMenu) {
         }
     }
     EXPECT_EQ(groupOrder, menuOrder);
+}
+
+TEST_F(HelpWindowsTest, AboutShowsTheAppItsVersionAndBuildWithoutMacWords) {
+    application_->activate_action("about");
+    auto* about = shownWindow<Gtk::Window>(
+        [](Gtk::Window& window) { return ADW_IS_ABOUT_WINDOW(window.gobj()); });
+    ASSERT_NE(about, nullptr) << "the action opened no About window";
+    auto* window = ADW_ABOUT_WINDOW(about->gobj());
+
+    const std::string version = adw_about_window_get_version(window);
+    EXPECT_NE(version.find(AppConfig::version()), std::string::npos) << version;
+    EXPECT_NE(version.find(AppConfig::buildNumber()), std::string::npos) << version;
+    EXPECT_EQ(adw_about_window_get_application_name(window), std::string(AppConfig::appName));
+    EXPECT_EQ(adw_about_window_get_application_icon(window),
+              std::string(AppConfig::bundleIdentifier()));
+    const std::string comments = adw_about_window_get_comments(window);
+    EXPECT_NE(comments.find(AppConfig::adviserHost()), std::string::npos) << comments;
+    EXPECT_NE(adw_about_window_get_license_type(window), GTK_LICENSE_UNKNOWN);
+    const std::string debugInfo = adw_about_window_get_debug_info(window);
+    EXPECT_NE(debugInfo.find(AppConfig::adviserOrigin().text()), std::string::npos) << debugInfo;
+
+    for (const std::string& text :
+         {comments, debugInfo, std::string(adw_about_window_get_website(window))}) {
+        for (const char* macWord : {"Mac", "Apple", "macOS"}) {
+            EXPECT_EQ(text.find(macWord), std::string::npos) << text;
+        }
+    }
+
+    // Asked again, the same window comes forward.
+    about->close();
+    application_->activate_action("about");
+    EXPECT_EQ(shownWindow<Gtk::Window>(
+                  [](Gtk::Window& window) { return ADW_IS_ABOUT_WINDOW(window.gobj()); }),
+              about);
 }
 
 }  // namespace
