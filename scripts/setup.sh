@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libgtkmm-4.0-dev libadwaita-1-dev libwebkitgtk-6.0-dev
+  libgtkmm-4.0-dev libadwaita-1-dev libwebkitgtk-6.0-dev libx11-dev
   nlohmann-json3-dev libsoup-3.0-dev libsecret-1-dev libpam0g-dev
   libpulse-dev libsoxr-dev libpocketsphinx-dev pocketsphinx-en-us
   pipewire pipewire-pulse wireplumber

@@ -27,7 +27,7 @@ AppDelegate::AppDelegate(Services services)
     : application_(Gtk::Application::create(std::string(AppConfig::bundleIdentifier()))),
       preferences_(JsonFileStore::standard()),
       settings_(*preferences_),
-      windows_(application_),
+      windows_(application_, settings_),
       lock_(std::make_shared<SessionLockFlow>(application_, settings_, windows_,
                                               services.keychainService,
                                               std::move(services.authentication))),

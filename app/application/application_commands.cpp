@@ -6,9 +6,6 @@
 #include "app/application/main_menu.hpp"
 #include "app/base/desktop_launcher.hpp"
 #include "app/browser/download_manager.hpp"
-#include "app/widgets/brand_resources.hpp"
-#include "core/configuration/app_config.hpp"
-#include "core/configuration/desktop_words.hpp"
 
 namespace quendra {
 
@@ -58,6 +55,7 @@ void ApplicationCommands::install() {
     onActiveWindow("copy-link", &BrowserWindowController::copyCurrentURL);
     onActiveWindow("open-in-browser", &BrowserWindowController::openCurrentURLInBrowser);
     add("clear-website-cache", [this] { clearWebsiteCache(); });
+    add("keyboard-shortcuts", [this] { showKeyboardShortcuts(); });
     add("lockNow", hooks_.lockNow);
     add("toggleMeetingDrawer", [this] { windows_.withActive(hooks_.toggleMeetingDrawer); });
     add("openSettings", hooks_.openSettings);
@@ -109,22 +107,15 @@ void ApplicationCommands::withFocusedWindow(const std::function<void(Gtk::Window
 }
 
 void ApplicationCommands::showAbout() {
-    const std::string appName(AppConfig::appName);
-    if (!aboutDialog_) {
-        aboutDialog_ = std::make_unique<Gtk::AboutDialog>();
-        aboutDialog_->set_program_name(appName);
-        aboutDialog_->set_version(AppConfig::version() + " (" + AppConfig::buildNumber() + ")");
-        aboutDialog_->set_comments("Native " + std::string(DesktopWords::operatingSystem) +
-                                   " app for " + appName + " Advisers.\nConnected to " +
-                                   std::string(AppConfig::adviserHost()));
-        aboutDialog_->set_logo(BrandResources::logoImage(BrandResources::isDarkAppearance()));
-        aboutDialog_->set_hide_on_close(true);
+    if (!aboutWindow_) aboutWindow_ = std::make_unique<AboutWindow>();
+    aboutWindow_->present(application_, application_->get_active_window());
+}
+
+void ApplicationCommands::showKeyboardShortcuts() {
+    if (!shortcutsWindow_) {
+        shortcutsWindow_ = std::make_unique<KeyboardShortcutsWindow>(MainMenu::menus());
     }
-    if (Gtk::Window* parent = application_->get_active_window();
-        parent && parent != aboutDialog_.get()) {
-        aboutDialog_->set_transient_for(*parent);
-    }
-    aboutDialog_->present();
+    shortcutsWindow_->present(application_, application_->get_active_window());
 }
 
 void ApplicationCommands::toggleToolbar() {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/application/about_window.hpp"
+#include "app/application/keyboard_shortcuts_window.hpp"
 #include "app/browser/browser_windows.hpp"
 #include "app/browser/standard_commands.hpp"
 #include "core/configuration/app_settings.hpp"
@@ -33,6 +35,7 @@ class ApplicationCommands {
     // Adds every command as an action and installs the menu.
     void install();
     void showAbout();
+    void showKeyboardShortcuts();
     void openDownloadsFolder();
     void clearWebsiteCache();
     // While the app is locked, no command shows, copies, prints, saves or sends the page's
@@ -54,7 +57,8 @@ class ApplicationCommands {
     BrowserWindows& windows_;
     AppSettings& settings_;
     Hooks hooks_;
-    std::unique_ptr<Gtk::AboutDialog> aboutDialog_;
+    std::unique_ptr<AboutWindow> aboutWindow_;
+    std::unique_ptr<KeyboardShortcutsWindow> shortcutsWindow_;
     // Lets the cache's asynchronous clearing know the commands are still there.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -62,7 +62,8 @@ const std::vector<MainMenu::Menu>& MainMenu::menus() {
            {"Merge All Windows", "merge-all-windows", {}}},
           {{"Bring All to Front", "bring-all-to-front", {}}}}},
         {"Help",
-         {{{"Copy Current Page Link", "copy-link", {}},
+         {{{"Keyboard Shortcuts", "keyboard-shortcuts", {"<Primary>question"}}},
+          {{"Copy Current Page Link", "copy-link", {}},
            {"Open Current Page in Browser", "open-in-browser", {}}},
           {{"Clear Website Cache & Reload", "clear-website-cache", {}}}}},
     };

@@ -2,8 +2,9 @@
 
 namespace quendra {
 
-BrowserWindows::BrowserWindows(Glib::RefPtr<Gtk::Application> application)
-    : application_(std::move(application)) {}
+BrowserWindows::BrowserWindows(Glib::RefPtr<Gtk::Application> application,
+                               AppSettings& settings)
+    : application_(std::move(application)), settings_(settings) {}
 
 std::shared_ptr<BrowserWindowController> BrowserWindows::active() const {
     for (const auto& controller : controllers_) {
@@ -37,6 +38,7 @@ void BrowserWindows::showInNewGroup(const std::shared_ptr<BrowserWindowControlle
         }
         forgetEmptyGroups();
     };
+    if (controller->isPrimaryWindow()) group->rememberFrame(settings_);
     controller->attachToGroup(*group, nullptr, true);
     group->present();
     groups_.push_back(std::move(group));

@@ -8,6 +8,7 @@
 
 #include "app/browser/browser_window_controller.hpp"
 #include "app/browser/tab_group_window.hpp"
+#include "core/configuration/app_settings.hpp"
 
 namespace quendra {
 
@@ -15,7 +16,8 @@ namespace quendra {
 // that show them. Controllers stay alive here until their window closes.
 class BrowserWindows {
   public:
-    explicit BrowserWindows(Glib::RefPtr<Gtk::Application> application);
+    // `settings` keeps the primary window's frame.
+    BrowserWindows(Glib::RefPtr<Gtk::Application> application, AppSettings& settings);
 
     const std::vector<std::shared_ptr<BrowserWindowController>>& all() const {
         return controllers_;
@@ -30,7 +32,8 @@ class BrowserWindows {
 
     void add(std::shared_ptr<BrowserWindowController> controller);
     void remove(const BrowserWindowController& controller);
-    // Shows the controller as the first tab of a new tab-group window.
+    // Shows the controller as the first tab of a new tab-group window; a primary window's
+    // group opens with the frame remembered from the last launch and keeps its frame.
     void showInNewGroup(const std::shared_ptr<BrowserWindowController>& controller);
     // Shows the controller as the tab after `source`, in its group when it has one.
     void showBeside(BrowserWindowController& source,
@@ -42,6 +45,7 @@ class BrowserWindows {
     void forgetEmptyGroups();
 
     Glib::RefPtr<Gtk::Application> application_;
+    AppSettings& settings_;
     std::vector<std::shared_ptr<BrowserWindowController>> controllers_;
     std::vector<std::unique_ptr<TabGroupWindow>> groups_;
     // Lets a deferred clean-up know the collection is still there.

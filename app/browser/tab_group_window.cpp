@@ -9,8 +9,8 @@ TabGroupWindow::TabGroupWindow(const Glib::RefPtr<Gtk::Application>& application
       tabView_(ADW_TAB_VIEW(adw_tab_view_new())),
       tabBar_(ADW_TAB_BAR(adw_tab_bar_new())) {
     set_title(Glib::ustring(AppConfig::appName.data(), AppConfig::appName.size()));
-    set_default_size(1440, 900);
-    set_size_request(980, 640);
+    set_default_size(defaultWidth, defaultHeight);
+    set_size_request(minimumWidth, minimumHeight);
     set_show_menubar(true);
 
     adw_tab_bar_set_view(tabBar_, tabView_);
@@ -24,18 +24,26 @@ TabGroupWindow::TabGroupWindow(const Glib::RefPtr<Gtk::Application>& application
     g_signal_connect(tabView_, "close-page", G_CALLBACK(handleClosePage), this);
     g_signal_connect(tabView_, "notify::selected-page", G_CALLBACK(handleSelectedPage), this);
 
-    // Closing the window closes every tab, so each controller hears that it closed.
+    // Closing the window closes every tab, so each controller hears that it closed. The
+    // window then hides itself with its last tab and its owner destroys it: GTK must not
+    // destroy it as well, under the owner's feet.
     signal_close_request().connect(
         [this] {
             while (adw_tab_view_get_n_pages(tabView_) > 0) {
                 adw_tab_view_close_page(tabView_, adw_tab_view_get_nth_page(tabView_, 0));
             }
-            return false;
+            return true;
         },
         false);
 }
 
 TabGroupWindow::~TabGroupWindow() { g_signal_handlers_disconnect_by_data(tabView_, this); }
+
+void TabGroupWindow::rememberFrame(AppSettings& settings) {
+    frameKeeper_ =
+        std::make_unique<WindowFrameKeeper>(*this, settings, minimumWidth, minimumHeight);
+    frameKeeper_->restore();
+}
 
 void TabGroupWindow::addPage(Gtk::Widget& content, Gtk::Widget* after, bool select) {
     AdwTabPage* page = nullptr;
@@ -80,7 +88,14 @@ void TabGroupWindow::transferPage(Gtk::Widget& content, TabGroupWindow& destinat
     AdwTabPage* page = adw_tab_view_get_page(tabView_, content.gobj());
     if (!page || &destination == this) return;
     adw_tab_view_transfer_page(tabView_, page, destination.tabView_, destination.pageCount());
-    if (pageCount() == 0) hide();
+    hideIfEmpty();
+}
+
+void TabGroupWindow::hideIfEmpty() {
+    if (pageCount() > 0) return;
+    // Read while the window is still on screen.
+    if (frameKeeper_) frameKeeper_->save();
+    hide();
 }
 
 int TabGroupWindow::pageCount() const { return adw_tab_view_get_n_pages(tabView_); }
@@ -91,7 +106,7 @@ gboolean TabGroupWindow::handleClosePage(AdwTabView* view, AdwTabPage* page, gpo
     Gtk::Widget* content = Glib::wrap(adw_tab_page_get_child(page));
     adw_tab_view_close_page_finish(view, page, TRUE);
     if (window->onPageClosed && content) window->onPageClosed(*content);
-    if (window->pageCount() == 0) window->hide();
+    window->hideIfEmpty();
     return GDK_EVENT_STOP;
 }
 

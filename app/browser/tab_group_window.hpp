@@ -4,6 +4,10 @@
 #include <gtkmm.h>
 
 #include <functional>
+#include <memory>
+
+#include "app/browser/window_frame_keeper.hpp"
+#include "core/configuration/app_settings.hpp"
 
 namespace quendra {
 
@@ -11,8 +15,18 @@ namespace quendra {
 // window controller's root widget.
 class TabGroupWindow : public Gtk::ApplicationWindow {
 public:
+    static constexpr int defaultWidth = 1440;
+    static constexpr int defaultHeight = 900;
+    static constexpr int minimumWidth = 980;
+    static constexpr int minimumHeight = 640;
+
     explicit TabGroupWindow(const Glib::RefPtr<Gtk::Application>& application);
     ~TabGroupWindow() override;
+
+    // Makes this the window whose frame is remembered: it opens with the frame saved at the
+    // last launch, when that still suits the monitors, and saves its own from now on.
+    // Call before the window is first shown.
+    void rememberFrame(AppSettings& settings);
 
     // Adds the page after `after` (or at the end) and selects it when asked.
     void addPage(Gtk::Widget& content, Gtk::Widget* after, bool select);
@@ -34,9 +48,12 @@ private:
     static gboolean handleClosePage(AdwTabView* view, AdwTabPage* page, gpointer self);
     static void handleSelectedPage(GObject* view, GParamSpec*, gpointer self);
     void syncWindowTitle();
+    // A group without tabs leaves the screen, its frame saved if it keeps one.
+    void hideIfEmpty();
 
     AdwTabView* tabView_;
     AdwTabBar* tabBar_;
+    std::unique_ptr<WindowFrameKeeper> frameKeeper_;
 };
 
 }  // namespace quendra

@@ -79,4 +79,13 @@ void AppSettings::setLastKnownUserName(const std::optional<std::string>& name) {
     setOptionalString(lastKnownUserNameKey, name);
 }
 
+std::optional<WindowFrame> AppSettings::mainWindowFrame() const {
+    const auto stored = defaults_.value(mainWindowFrameKey);
+    return stored ? WindowFrame::fromJSON(*stored) : std::nullopt;
+}
+
+void AppSettings::setMainWindowFrame(const WindowFrame& frame) {
+    defaults_.setValue(mainWindowFrameKey, frame.toJSON());
+}
+
 }  // namespace quendra

@@ -5,6 +5,7 @@
 
 #include "core/configuration/auto_lock_policy.hpp"
 #include "core/configuration/key_value_store.hpp"
+#include "core/configuration/window_frame.hpp"
 
 namespace quendra {
 
@@ -30,6 +31,10 @@ public:
     void setLastKnownUserEmail(const std::optional<std::string>& email);
     std::optional<std::string> lastKnownUserName() const;
     void setLastKnownUserName(const std::optional<std::string>& name);
+    // The primary window's last frame; absent when none was saved or the stored value is
+    // not a frame.
+    std::optional<WindowFrame> mainWindowFrame() const;
+    void setMainWindowFrame(const WindowFrame& frame);
 
     static constexpr const char* touchIDLockEnabledKey = "qd.settings.touchIDLockEnabled";
     static constexpr const char* autoLockPolicyKey = "qd.settings.autoLockPolicy";
@@ -39,6 +44,7 @@ public:
     static constexpr const char* showToolbarKey = "qd.settings.showToolbar";
     static constexpr const char* lastKnownUserEmailKey = "qd.settings.lastKnownUserEmail";
     static constexpr const char* lastKnownUserNameKey = "qd.settings.lastKnownUserName";
+    static constexpr const char* mainWindowFrameKey = "qd.window.frame";
 
 private:
     bool boolValue(const char* key, bool whenMissing) const;
