@@ -501,6 +501,10 @@ TEST_F(SessionSecurityFlows, TheDesktopsPromptTakingTheFocusIsNotLeavingTheApp) 
     ASSERT_TRUE(g_spawn_async(nullptr, const_cast<char**>(otherProgram), nullptr,
                               G_SPAWN_SEARCH_PATH, nullptr, nullptr, &other, nullptr));
     ASSERT_TRUE(runUntil([&] {
+        // The Adviser clicks into it, should the window manager not have focused it.
+        if (activeWindowTitle() != "Another program") {
+            test::runCommandLine("xdotool search --name '^Another program$' windowactivate");
+        }
         return activeWindowTitle() == "Another program" && !app->isActive() &&
                app->isActivitySettled();
     }));
