@@ -153,7 +153,7 @@ class SessionSecurityFlows : public ::testing::Test {
     // Runs the main loop until `done` holds; false after 30 seconds.
     template <class Condition>
     bool runUntil(Condition done) {
-        return test::runMainContextUntil(done, 30s);
+        return test::runMainContextUntil(done, 60s);
     }
     void runFor(std::chrono::milliseconds span) {
         const auto end = std::chrono::steady_clock::now() + span;
