@@ -5,16 +5,33 @@
 set -euo pipefail
 
 log=$(mktemp)
-openbox --sm-disable >"$log" 2>&1 &
-wm=$!
-trap 'kill "$wm" 2>/dev/null || true; rm -f "$log"' EXIT
-# The manager announces itself on the root window once it manages the screen.
-for _ in $(seq 100); do
-    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then break; fi
-    sleep 0.1
+wm=
+trap 'if [ -n "$wm" ]; then kill "$wm" 2>/dev/null || true; fi; rm -f "$log"' EXIT
+
+wait_for() {
+    for _ in $(seq 100); do
+        if "$@"; then return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+manages_the_screen() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# On a loaded machine a display that has just started may still turn clients away, and a
+# manager that met it so gives up; it is started again rather than failing the test.
+for _ in 1 2 3; do
+    wait_for xdpyinfo >/dev/null 2>&1 || true
+    openbox --sm-disable >"$log" 2>&1 &
+    wm=$!
+    # The manager announces itself on the root window once it manages the screen.
+    if wait_for manages_the_screen; then break; fi
+    kill "$wm" 2>/dev/null || true
+    wm=
 done
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-    echo "the window manager did not start:" >&2
+if [ -z "$wm" ]; then
+    echo "the window manager did not start on display ${DISPLAY:-}:" >&2
     cat "$log" >&2
     exit 1
 fi
