@@ -62,7 +62,8 @@ class SpeechChannelWorker {
     // time ever falls behind, small enough that a stalled one cannot eat memory.
     static constexpr std::size_t maxQueuedSamples = 20 * 16000;
 
-    SpeechChannelWorker(Segmentation segmentation, Events events);
+    // `threadName` names the worker's thread for the system's tools (at most 15 bytes).
+    SpeechChannelWorker(Segmentation segmentation, Events events, std::string threadName);
     ~SpeechChannelWorker();
     SpeechChannelWorker(const SpeechChannelWorker&) = delete;
     SpeechChannelWorker& operator=(const SpeechChannelWorker&) = delete;
@@ -111,6 +112,7 @@ class SpeechChannelWorker {
 
     const Segmentation segmentation_;
     const Events events_;
+    const std::string threadName_;
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
