@@ -185,6 +185,7 @@ void SpeechChannelWorker::decodeBoundedTask(std::span<const float> slice) {
 
 bool SpeechChannelWorker::beginUtterance() {
     lastHypothesis_.clear();
+    partialCadence_.restart();
     heardSpeech_ = false;
     inUtterance_ = decoder_->startUtterance();
     return inUtterance_;
@@ -208,7 +209,9 @@ std::string SpeechChannelWorker::endUtterance() {
 }
 
 void SpeechChannelWorker::reportPartialIfNew() {
+    if (!partialCadence_.isDue(audioClock_)) return;
     std::string hypothesis = decoder_->hypothesis();
+    partialCadence_.asked(audioClock_, !hypothesis.empty());
     if (hypothesis.empty() || hypothesis == lastHypothesis_) return;
     lastHypothesis_ = std::move(hypothesis);
     timing_.noteText(audioClock_);

@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/speech/partial_hypothesis_cadence.hpp"
 #include "core/speech/recognition_task_timing.hpp"
 #include "platform/speech/pocket_sphinx_decoder.hpp"
 #include "platform/speech/pocket_sphinx_model.hpp"
@@ -127,6 +128,7 @@ class SpeechChannelWorker {
     bool inUtterance_ = false;
     bool heardSpeech_ = false;
     std::string lastHypothesis_;
+    PartialHypothesisCadence partialCadence_;
     double audioClock_ = 0;
     RecognitionTaskTiming timing_;
     std::optional<double> nextTaskAt_;
