@@ -10,6 +10,7 @@
 // session bus.
 
 #include <glib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,10 +38,11 @@ namespace fs = std::filesystem;
 
 // Real read speech, 16 kHz mono, from the recogniser's test data.
 const fs::path readSpeechFolder = "/usr/share/pocketsphinx/test/data/librivox";
-const std::vector<std::string> readSpeechFiles{
-    "sense_and_sensibility_01_austen_64kb-0870.wav", "sense_and_sensibility_01_austen_64kb-0880.wav",
-    "sense_and_sensibility_01_austen_64kb-0890.wav", "sense_and_sensibility_01_austen_64kb-0920.wav",
-    "sense_and_sensibility_01_austen_64kb-0930.wav"};
+const std::vector<std::string> readSpeechFiles{"sense_and_sensibility_01_austen_64kb-0870.wav",
+                                               "sense_and_sensibility_01_austen_64kb-0880.wav",
+                                               "sense_and_sensibility_01_austen_64kb-0890.wav",
+                                               "sense_and_sensibility_01_austen_64kb-0920.wav",
+                                               "sense_and_sensibility_01_austen_64kb-0930.wav"};
 const std::vector<std::string> callSentences{
     "we would like to retire at sixty and keep the house",
     "can you tell us how much we should put into our pension each month",
@@ -287,6 +289,9 @@ TEST_F(MeetingCpuBench, TwoSpeakerMeeting) {
     clickNative(dashboardTitle, "Live Transcript");
 
     const pid_t app = appPid();
+    // On a machine shared with other work the decoders would otherwise wait for a core, and
+    // the delays would measure the neighbours; the CPU counted is the app's own either way.
+    for (const auto& [tid, thread] : threadsOf(app)) setpriority(PRIO_PROCESS, std::stoi(tid), -10);
     // For a profiler to attach to while the meeting plays.
     std::fprintf(stderr, "meeting playing: app pid %d\n", static_cast<int>(app));
     const auto threadsBefore = threadsOf(app);
@@ -300,10 +305,6 @@ TEST_F(MeetingCpuBench, TwoSpeakerMeeting) {
         voice->wait();
         call->wait();
     }
-    const double processCpu = processCpuSeconds(app) - processBefore;
-    const auto threadsAfter = threadsOf(app);
-    const auto webAfter = descendantsOf(app);
-
     const fs::path diagnostics = home_.path() / "app.stderr";
     const auto lastOf = [&](MeetingSpeaker speaker) {
         return std::find_if(timeline.sentences.rbegin(), timeline.sentences.rend(),
@@ -321,14 +322,20 @@ TEST_F(MeetingCpuBench, TwoSpeakerMeeting) {
             });
         },
         std::chrono::seconds(20));
+    // Counted until the decoders have caught up, so that work still queued at the end of
+    // the audio is not left out.
+    const double processCpu = processCpuSeconds(app) - processBefore;
+    const auto threadsAfter = threadsOf(app);
+    const auto webAfter = descendantsOf(app);
 
     const double audioSeconds = timeline.seconds();
     std::printf("\nLoad average at the start: %s; at the end: %s.\n", loadBefore.c_str(),
                 firstLine("/proc/loadavg").c_str());
-    std::printf("\nMeeting of %.1f s: %zu sentences, the Adviser's read aloud, the client's "
-                "synthesized (%s).\n\n",
-                audioSeconds, timeline.sentences.size(),
-                PulseAudioServer::usesPipeWire() ? "PipeWire" : "PulseAudio");
+    std::printf(
+        "\nMeeting of %.1f s: %zu sentences, the Adviser's read aloud, the client's "
+        "synthesized (%s).\n\n",
+        audioSeconds, timeline.sentences.size(),
+        PulseAudioServer::usesPipeWire() ? "PipeWire" : "PulseAudio");
     std::printf("| Thread | CPU s | CPU s per s of audio |\n|---|---|---|\n");
     std::printf("| whole process | %.2f | %.3f |\n", processCpu, processCpu / audioSeconds);
     std::map<std::string, double> byName;
@@ -342,9 +349,8 @@ TEST_F(MeetingCpuBench, TwoSpeakerMeeting) {
               [](const auto& a, const auto& b) { return a.second > b.second; });
     for (const auto& [name, cpu] : ranked) {
         if (cpu <= 0) continue;
-        const std::string label = name == threadsAfter.at(std::to_string(app)).name
-                                      ? name + " (main)"
-                                      : name;
+        const std::string label =
+            name == threadsAfter.at(std::to_string(app)).name ? name + " (main)" : name;
         std::printf("| %s | %.2f | %.3f |\n", label.c_str(), cpu, cpu / audioSeconds);
     }
     double web = 0;
