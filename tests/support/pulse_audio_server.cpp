@@ -418,9 +418,9 @@ void PulseAudioServer::writeTone(const fs::path& file, double frequency, double 
     PcmAudioBuffer tone{{}, 1, static_cast<double>(sampleRate)};
     tone.samples.reserve(frames);
     for (std::size_t frame = 0; frame < frames; ++frame) {
-        tone.samples.push_back(static_cast<float>(
-            0.5 * std::sin(2 * std::numbers::pi * frequency * static_cast<double>(frame) /
-                           sampleRate)));
+        tone.samples.push_back(
+            static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * frequency *
+                                              static_cast<double>(frame) / sampleRate)));
     }
     testing::writeWaveFile(file, tone);
 }

@@ -63,7 +63,8 @@ void writeWaveFile(const std::filesystem::path& path, const PcmAudioBuffer& buff
     wav += "data";
     appendLittleEndian(wav, dataBytes, 4);
     for (float sample : buffer.samples) {
-        const auto value = static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767));
+        const auto value =
+            static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767));
         appendLittleEndian(wav, static_cast<std::uint16_t>(value), 2);
     }
     std::ofstream(path, std::ios::binary) << wav;

@@ -424,12 +424,11 @@ TEST_F(MeetingDrawerViewTest, NewWordsLeaveTheSwitchAndDotAloneAndStateChangesSt
         EXPECT_EQ(mode.selectedIndex(), 0);
         EXPECT_EQ(dotClasses(), "recording");
     }
-    EXPECT_NE(test::findDescendant<Gtk::Label>(drawer_,
-                                               [](Gtk::Label& label) {
-                                                   return label.get_text().raw().ends_with(
-                                                       "3 words captured");
-                                               }),
-              nullptr);
+    EXPECT_NE(
+        test::findDescendant<Gtk::Label>(
+            drawer_,
+            [](Gtk::Label& label) { return label.get_text().raw().ends_with("3 words captured"); }),
+        nullptr);
 
     render(MeetingRecorderState::paused(), MeetingCaptureMode::onlineMeeting, 3);
     EXPECT_EQ(dotClasses(), "paused");

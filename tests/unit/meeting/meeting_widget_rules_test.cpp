@@ -99,7 +99,7 @@ TEST(AudioLevelBarFillTest, LevelsAreAlikeWhenTheirFillsComeToTheSamePixel) {
     };
     const Case cases[] = {
         {0, 0, 200, true},
-        {0.500f, 0.502f, 200, true},  // 100.0 and 100.4 pixels
+        {0.500f, 0.502f, 200, true},   // 100.0 and 100.4 pixels
         {0.500f, 0.505f, 200, false},  // 100.0 and 101.0
         {0, 0.002f, 200, true},        // a whisper in silence: 0.4 of a pixel
         {0, 0.01f, 200, false},
