@@ -52,7 +52,8 @@ TEST(PartialHypothesisCadenceTest, ALongUtteranceIsAskedNoMoreOftenThanTheInterv
     PartialHypothesisCadence cadence(0.2);
     // A minute of speech with words from the first block on.
     const std::vector<int> asked = blocksAsked(cadence, 0, 1, 3000);
-    EXPECT_EQ(asked.size(), 301u);
+    // The first block, then every tenth: 1, 11, ..., 2991.
+    EXPECT_EQ(asked.size(), 300u);
     for (std::size_t i = 1; i < asked.size(); ++i) EXPECT_EQ(asked[i] - asked[i - 1], 10);
 }
 
