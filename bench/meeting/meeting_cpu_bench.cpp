@@ -250,21 +250,6 @@ class MeetingCpuBench : public DesktopE2eTest {
         launchApp({{"PULSE_SERVER", sound_->address()}});
     }
 
-    bool shows(const std::string& window, const std::string& text) {
-        return findElement(window, "native:" + text).has_value();
-    }
-
-    // Clicks a widget once it stands still (drawers and banners slide into place).
-    void clickNative(const std::string& window, const std::string& text) {
-        std::optional<LocatedElement> before;
-        std::optional<LocatedElement> now;
-        ASSERT_TRUE(eventually("\"" + text + "\" to stand still", [&] {
-            before = std::exchange(now, findElement(window, "native:" + text));
-            return before && now && before->x == now->x && before->y == now->y;
-        }));
-        x_.click(now->window, now->x, now->y);
-    }
-
     bool captureIsRunning() const {
         const std::string outputs = sound_->pactl({"list", "short", "source-outputs"});
         return std::count(outputs.begin(), outputs.end(), '\n') >= 2;
