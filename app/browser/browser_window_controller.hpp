@@ -31,6 +31,7 @@
 #include "core/meeting/desktop_meeting_upload_result.hpp"
 #include "core/meeting/meeting_recorder_coordinator.hpp"
 #include "core/meeting/meeting_session_record.hpp"
+#include "core/meeting/meeting_toolbar_button_presentation.hpp"
 #include "core/security/biometry_kind.hpp"
 #include "core/updates/desktop_update_manifest.hpp"
 
@@ -216,6 +217,7 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     Gtk::Image meetingToolbarIcon_;
     Gtk::Label meetingToolbarTitle_;
     Glib::RefPtr<Gtk::CssProvider> meetingToolbarTint_ = Gtk::CssProvider::create();
+    std::optional<MeetingToolbarButtonPresentation> shownMeetingToolbarLook_;
     bool isMeetingToolbarVisible_ = false;
     Gtk::Button lockToolbarButton_;
     Gtk::Button settingsButton_;

@@ -112,6 +112,10 @@ void BrowserWindowController::updateMeetingUI(const MeetingRecorderCoordinator& 
 void BrowserWindowController::applyMeetingToolbarButton(const MeetingRecorderState& state,
                                                         double elapsedSeconds) {
     const auto look = MeetingToolbarButtonPresentation::make(state, elapsedSeconds);
+    // Asked with every new word of a meeting, the button changes once a second at most;
+    // its tint is a style sheet, and loading one restyles the button.
+    if (look == shownMeetingToolbarLook_) return;
+    shownMeetingToolbarLook_ = look;
     meetingToolbarTitle_.set_text(look.title);
     meetingToolbarIcon_.set_from_icon_name(look.iconName);
     setAccessibleLabel(meetingToolbarButton_, look.accessibilityDescription);

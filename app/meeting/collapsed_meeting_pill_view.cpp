@@ -64,6 +64,9 @@ CollapsedMeetingPillView::CollapsedMeetingPillView() : Gtk::Box(Gtk::Orientation
 
 void CollapsedMeetingPillView::update(const MeetingRecorderState& state, double elapsed) {
     const auto shown = CollapsedMeetingPillPresentation::make(state, elapsed);
+    // Asked with every new word of a meeting; it changes once a second at most.
+    if (shown == shown_) return;
+    shown_ = shown;
     if (shown.dotColor == CollapsedMeetingPillPresentation::DotColor::noticeWarnBorder) {
         dot_.add_css_class("paused");
     } else {

@@ -6,6 +6,7 @@
 
 #include "app/widgets/appearance_observer.hpp"
 #include "app/widgets/qd_pill_button.hpp"
+#include "core/meeting/collapsed_meeting_pill_presentation.hpp"
 #include "core/meeting/meeting_recorder_state.hpp"
 
 namespace quendra {
@@ -38,6 +39,7 @@ class CollapsedMeetingPillView : public Gtk::Box {
     QDPillButton stopButton_{"Stop", QDPillButton::Variant::danger, std::nullopt, 11.5};
     QDPillButton expandButton_{"Notes", QDPillButton::Variant::primary, std::nullopt, 11.5};
     AppearanceObserver appearance_;
+    std::optional<CollapsedMeetingPillPresentation> shown_;
 };
 
 }  // namespace quendra

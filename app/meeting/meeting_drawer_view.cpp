@@ -380,13 +380,19 @@ void MeetingDrawerView::render(const MeetingRecorderState& state, double elapsed
 
     if (titleField_.text() != title && !titleField_.isEditing()) titleField_.setText(title);
 
-    modeSwitch_.setSelectedIndex(look.modeIndex);
-    modeSwitch_.setEnabled(look.modeSwitchEnabled);
-    for (int i = 0; i < modeSwitch_.count(); ++i) {
-        modeSwitch_.button(i).set_sensitive(look.modeSwitchEnabled);
+    // A meeting asks for a render with every new word; restyling the switch and the dot
+    // lays them out again, and they change only with the state and the mode.
+    const bool modeSwitchChanged = !shownLook_ || shownLook_->modeIndex != look.modeIndex ||
+                                   shownLook_->modeSwitchEnabled != look.modeSwitchEnabled;
+    if (modeSwitchChanged) {
+        modeSwitch_.setSelectedIndex(look.modeIndex);
+        modeSwitch_.setEnabled(look.modeSwitchEnabled);
+        for (int i = 0; i < modeSwitch_.count(); ++i) {
+            modeSwitch_.button(i).set_sensitive(look.modeSwitchEnabled);
+        }
+        modeSwitch_.set_opacity(look.modeSwitchEnabled ? 1.0 : 0.6);
+        modeSwitch_.applyStyle();
     }
-    modeSwitch_.set_opacity(look.modeSwitchEnabled ? 1.0 : 0.6);
-    modeSwitch_.applyStyle();
     clientMeterGroup_.set_visible(look.showsClientMeter);
 
     if (notesText() != adviserNotes && !notesTextView_.is_focus()) {
@@ -396,9 +402,11 @@ void MeetingDrawerView::render(const MeetingRecorderState& state, double elapsed
     }
     updateNotesPanes();
 
-    for (const char* dotClass : dotClasses) headerDot_.remove_css_class(dotClass);
-    if (look.dotColour != MeetingDrawerPresentation::DotColour::neutral) {
-        headerDot_.add_css_class(dotClasses.at(static_cast<std::size_t>(look.dotColour) - 1));
+    if (!shownLook_ || shownLook_->dotColour != look.dotColour) {
+        for (const char* dotClass : dotClasses) headerDot_.remove_css_class(dotClass);
+        if (look.dotColour != MeetingDrawerPresentation::DotColour::neutral) {
+            headerDot_.add_css_class(dotClasses.at(static_cast<std::size_t>(look.dotColour) - 1));
+        }
     }
     statusLabel_.set_text(look.statusText);
     startButton_.set_visible(look.showsStartButton);
@@ -411,6 +419,7 @@ void MeetingDrawerView::render(const MeetingRecorderState& state, double elapsed
     exportCard_.set_visible(look.showsExportCard);
     localeBadge_.set_text(look.localeBadgeText);
     if (look.switchesToTranscriptTab) selectTab(1);
+    shownLook_ = look;
 }
 
 void MeetingDrawerView::renderTranscript(const std::vector<TranscriptCue>& cues,

@@ -18,6 +18,7 @@
 #include "core/configuration/desktop_words.hpp"
 #include "core/meeting/desktop_lookup_option.hpp"
 #include "core/meeting/desktop_meeting_upload_result.hpp"
+#include "core/meeting/meeting_drawer_presentation.hpp"
 #include "core/meeting/meeting_drawer_selection.hpp"
 #include "core/meeting/meeting_drawer_upload_status.hpp"
 #include "core/meeting/meeting_recorder_state.hpp"
@@ -118,6 +119,8 @@ class MeetingDrawerView : public Gtk::Box {
     MeetingDrawerSelection selection_;
     bool isUploading_ = false;
     std::optional<DesktopMeetingUploadResult> lastUploadResult_;
+    // What the last render showed of the recorder's state.
+    std::optional<MeetingDrawerPresentation> shownLook_;
     TranscriptDocument transcriptDocument_;
     std::map<TranscriptDocument::Style, Glib::RefPtr<Gtk::TextTag>> transcriptTags_;
     // The last update asked for the end of the transcript to be shown.

@@ -35,8 +35,10 @@ AudioLevelBarView::AudioLevelBarView(std::function<Gdk::RGBA(bool dark)> barColo
 }
 
 void AudioLevelBarView::setLevel(float level) {
+    const bool moves = !AudioLevelBarFill::looksAlike(level_, level, get_width());
     level_ = level;
-    queue_draw();
+    // Every draw is a frame of the whole window.
+    if (moves) queue_draw();
 }
 
 double AudioLevelBarView::fillWidth() const {

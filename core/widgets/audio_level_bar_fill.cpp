@@ -14,4 +14,8 @@ double width(float level, double meterWidth) {
     return std::max(meterWidth, 0.0) * fraction(level);
 }
 
+bool looksAlike(float before, float after, double meterWidth) {
+    return std::lround(width(before, meterWidth)) == std::lround(width(after, meterWidth));
+}
+
 }  // namespace quendra::AudioLevelBarFill

@@ -10,6 +10,10 @@ namespace AudioLevelBarFill {
 double fraction(float level);
 // The fill's width in a meter `meterWidth` wide.
 double width(float level, double meterWidth);
+// Whether a meter `meterWidth` wide shows the two levels alike: their fills come to the same
+// whole pixel. Levels come a dozen times a second per speaker, and most of them, in
+// silence or in a steady voice, would not move the fill by a pixel.
+bool looksAlike(float before, float after, double meterWidth);
 
 }  // namespace AudioLevelBarFill
 }  // namespace quendra

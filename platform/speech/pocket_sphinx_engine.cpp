@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <glib.h>
+
 #include "core/speech/speech_language.hpp"
+#include "platform/base/debug_log.hpp"
 #include "platform/base/main_context_post.hpp"
 
 namespace quendra {
@@ -25,6 +28,15 @@ void reportSkippedAudio(MeetingSpeaker speaker, std::size_t samples) {
                  std::string(meeting_speaker::rawValue(speaker)).c_str());
 }
 
+// When a result reached the main thread, for measuring how far the transcript trails the
+// speech; never its words.
+void noteResult(std::string_view kind, MeetingSpeaker speaker) {
+    if (!DebugLog::enabled()) return;
+    DebugLog::note("speech", std::string(kind) + " " +
+                                 std::string(meeting_speaker::rawValue(speaker)) +
+                                 " monotonic_us=" + std::to_string(g_get_monotonic_time()));
+}
+
 // Both recognisers load at once, one per worker; preparation finishes with the slower.
 struct PendingLoads {
     std::mutex mutex;
@@ -38,8 +50,9 @@ PocketSphinxEngine::PocketSphinxEngine(SpeechChannelWorker::Segmentation segment
                                        Options options)
     : options_(std::move(options)) {
     for (MeetingSpeaker speaker : meeting_speaker::allCases)
-        channel(speaker).worker =
-            std::make_unique<SpeechChannelWorker>(segmentation, eventsFor(speaker));
+        channel(speaker).worker = std::make_unique<SpeechChannelWorker>(
+            segmentation, eventsFor(speaker),
+            "speech-" + std::string(meeting_speaker::rawValue(speaker)));
 }
 
 PocketSphinxEngine::~PocketSphinxEngine() {
@@ -132,12 +145,15 @@ std::optional<double> PocketSphinxEngine::clock() const {
 
 void PocketSphinxEngine::showPartial(MeetingSpeaker speaker,
                                      const std::optional<std::string>& text) {
-    if (text && onPartialText) onPartialText(speaker, *text);
+    if (!text || !onPartialText) return;
+    noteResult("partial", speaker);
+    onPartialText(speaker, *text);
 }
 
 void PocketSphinxEngine::commit(MeetingSpeaker speaker, const std::optional<SpeechCommit>& commit) {
-    if (commit && onFinalSegment)
-        onFinalSegment(speaker, commit->text, commit->segment.start, commit->segment.end);
+    if (!commit || !onFinalSegment) return;
+    noteResult("final", speaker);
+    onFinalSegment(speaker, commit->text, commit->segment.start, commit->segment.end);
 }
 
 void PocketSphinxEngine::warn(const std::string& message) {

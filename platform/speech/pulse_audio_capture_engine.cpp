@@ -19,6 +19,12 @@ double secondsNow() {
         .count();
 }
 
+// The system keeps 15 bytes of a thread's name: the queue label's last part, which tells
+// the two sources apart.
+std::string threadNameOf(const std::string& queueLabel) {
+    return queueLabel.substr(queueLabel.rfind('.') + 1);
+}
+
 }  // namespace
 
 PulseAudioCaptureEngine::PulseAudioCaptureEngine() = default;
@@ -45,7 +51,8 @@ std::unique_ptr<PulseSourceCapture> PulseAudioCaptureEngine::makeCapture(Meeting
     auto capture = std::make_unique<PulseSourceCapture>(
         microphone ? PulseSourceCapture::Device::defaultSource
                    : PulseSourceCapture::Device::defaultSinkMonitor,
-        microphone ? AppConfig::micAudioQueueLabel() : AppConfig::systemAudioQueueLabel());
+        threadNameOf(microphone ? AppConfig::micAudioQueueLabel()
+                                : AppConfig::systemAudioQueueLabel()));
     capture->onStarted = [this, speaker, generation](std::optional<AudioServerFailure> failure) {
         onMainThread([this, speaker, generation, failure = std::move(failure)] {
             if (generation == generation_) sourceStarted(speaker, failure);

@@ -32,6 +32,7 @@ class PulseSourceCapture {
         defaultSinkMonitor,
     };
 
+    // `threadName` names the capture thread (at most 15 bytes).
     PulseSourceCapture(Device device, std::string threadName);
     PulseSourceCapture(const PulseSourceCapture&) = delete;
     PulseSourceCapture& operator=(const PulseSourceCapture&) = delete;

@@ -1,5 +1,7 @@
 #include "platform/speech/speech_channel_worker.hpp"
 
+#include <pthread.h>
+
 #include <algorithm>
 
 namespace quendra {
@@ -12,8 +14,12 @@ constexpr std::size_t sliceSamples = 1024;
 
 }  // namespace
 
-SpeechChannelWorker::SpeechChannelWorker(Segmentation segmentation, Events events)
-    : segmentation_(segmentation), events_(std::move(events)), thread_([this] { run(); }) {}
+SpeechChannelWorker::SpeechChannelWorker(Segmentation segmentation, Events events,
+                                         std::string threadName)
+    : segmentation_(segmentation),
+      events_(std::move(events)),
+      threadName_(std::move(threadName)),
+      thread_([this] { run(); }) {}
 
 SpeechChannelWorker::~SpeechChannelWorker() {
     {
@@ -69,6 +75,7 @@ void SpeechChannelWorker::enqueue(Item item) {
 }
 
 void SpeechChannelWorker::run() {
+    pthread_setname_np(pthread_self(), threadName_.c_str());
     for (;;) {
         Item item;
         {
@@ -178,6 +185,7 @@ void SpeechChannelWorker::decodeBoundedTask(std::span<const float> slice) {
 
 bool SpeechChannelWorker::beginUtterance() {
     lastHypothesis_.clear();
+    partialCadence_.restart();
     heardSpeech_ = false;
     inUtterance_ = decoder_->startUtterance();
     return inUtterance_;
@@ -201,7 +209,9 @@ std::string SpeechChannelWorker::endUtterance() {
 }
 
 void SpeechChannelWorker::reportPartialIfNew() {
+    if (!partialCadence_.isDue(audioClock_)) return;
     std::string hypothesis = decoder_->hypothesis();
+    partialCadence_.asked(audioClock_, !hypothesis.empty());
     if (hypothesis.empty() || hypothesis == lastHypothesis_) return;
     lastHypothesis_ = std::move(hypothesis);
     timing_.noteText(audioClock_);

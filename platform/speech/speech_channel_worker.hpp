@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/speech/partial_hypothesis_cadence.hpp"
 #include "core/speech/recognition_task_timing.hpp"
 #include "platform/speech/pocket_sphinx_decoder.hpp"
 #include "platform/speech/pocket_sphinx_model.hpp"
@@ -62,7 +63,8 @@ class SpeechChannelWorker {
     // time ever falls behind, small enough that a stalled one cannot eat memory.
     static constexpr std::size_t maxQueuedSamples = 20 * 16000;
 
-    SpeechChannelWorker(Segmentation segmentation, Events events);
+    // `threadName` names the worker's thread for the system's tools (at most 15 bytes).
+    SpeechChannelWorker(Segmentation segmentation, Events events, std::string threadName);
     ~SpeechChannelWorker();
     SpeechChannelWorker(const SpeechChannelWorker&) = delete;
     SpeechChannelWorker& operator=(const SpeechChannelWorker&) = delete;
@@ -111,6 +113,7 @@ class SpeechChannelWorker {
 
     const Segmentation segmentation_;
     const Events events_;
+    const std::string threadName_;
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
@@ -125,6 +128,7 @@ class SpeechChannelWorker {
     bool inUtterance_ = false;
     bool heardSpeech_ = false;
     std::string lastHypothesis_;
+    PartialHypothesisCadence partialCadence_;
     double audioClock_ = 0;
     RecognitionTaskTiming timing_;
     std::optional<double> nextTaskAt_;

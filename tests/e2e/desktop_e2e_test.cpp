@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "core/configuration/desktop_words.hpp"
 
@@ -237,6 +238,20 @@ void DesktopE2eTest::clickElement(const std::string& windowTitle, const std::str
     const auto element = locate(windowTitle, elementId);
     ASSERT_TRUE(element.has_value());
     x_.click(element->window, element->x, element->y);
+}
+
+bool DesktopE2eTest::shows(const std::string& windowTitle, const std::string& text) {
+    return findElement(windowTitle, "native:" + text).has_value();
+}
+
+void DesktopE2eTest::clickNative(const std::string& windowTitle, const std::string& text) {
+    std::optional<LocatedElement> before;
+    std::optional<LocatedElement> now;
+    ASSERT_TRUE(eventually("\"" + text + "\" to stand still", [&] {
+        before = std::exchange(now, findElement(windowTitle, "native:" + text));
+        return before && now && before->x == now->x && before->y == now->y;
+    }));
+    x_.click(now->window, now->x, now->y);
 }
 
 void DesktopE2eTest::typeText(const std::string& windowTitle, const std::string& text) {

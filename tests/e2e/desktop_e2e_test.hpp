@@ -62,6 +62,11 @@ class DesktopE2eTest : public ::testing::Test {
     std::optional<LocatedElement> locate(const std::string& windowTitle,
                                          const std::string& elementId);
     std::string elementText(const std::string& windowTitle, const std::string& elementId);
+    // Whether the window shows a widget with exactly this text.
+    bool shows(const std::string& windowTitle, const std::string& text);
+    // Clicks a widget, by its text, once it has stopped moving: drawers, banners and rows
+    // slide into place and a click aimed during the slide would land beside it.
+    void clickNative(const std::string& windowTitle, const std::string& text);
     // Clicks the centre of a page element.
     void clickElement(const std::string& windowTitle, const std::string& elementId);
     void pressKeys(const std::string& windowTitle, const std::string& keys);

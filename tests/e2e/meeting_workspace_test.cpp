@@ -45,26 +45,10 @@ class MeetingWorkspaceTest : public DesktopE2eTest {
                           [&](const json& request) { return textField(request, "path") == path; }));
     }
 
-    bool shows(const std::string& window, const std::string& text) {
-        return findElement(window, "native:" + text).has_value();
-    }
-
     // The text of the first shown widget that contains `part`, or "".
     std::string shownTextContaining(const std::string& window, const std::string& part) {
         const auto element = findElement(window, "native-containing:" + part);
         return element ? element->text : "";
-    }
-
-    // Clicks a widget once it has stopped moving: drawers, banners and rows slide into place
-    // and a click aimed during the slide would land beside it.
-    void clickNative(const std::string& window, const std::string& text) {
-        std::optional<LocatedElement> before;
-        std::optional<LocatedElement> now;
-        ASSERT_TRUE(eventually("\"" + text + "\" to stand still", [&] {
-            before = std::exchange(now, findElement(window, "native:" + text));
-            return before && now && before->x == now->x && before->y == now->y;
-        }));
-        x_.click(now->window, now->x, now->y);
     }
 
     // Signed in, with the offer to keep the typed login turned down for now; then the page

@@ -21,6 +21,8 @@
 
 extern char** environ;
 
+#include "tests/support/synthesized_speech.hpp"
+
 namespace quendra::test {
 namespace {
 
@@ -123,10 +125,6 @@ std::string scriptFor(const PulseAudioServer::Options& options) {
     }
     for (const std::string& line : options.extraCommands) script += line + "\n";
     return script;
-}
-
-void appendLittleEndian(std::string& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
 }  // namespace
@@ -416,25 +414,15 @@ std::unique_ptr<SoundProcess> PulseAudioServer::play(const fs::path& soundFile,
 
 void PulseAudioServer::writeTone(const fs::path& file, double frequency, double seconds,
                                  int sampleRate) {
-    const auto frames = static_cast<std::uint32_t>(seconds * sampleRate);
-    std::string wav = "RIFF";
-    appendLittleEndian(wav, 36 + frames * 2, 4);
-    wav += "WAVEfmt ";
-    appendLittleEndian(wav, 16, 4);
-    appendLittleEndian(wav, 1, 2);  // PCM
-    appendLittleEndian(wav, 1, 2);  // mono
-    appendLittleEndian(wav, static_cast<std::uint32_t>(sampleRate), 4);
-    appendLittleEndian(wav, static_cast<std::uint32_t>(sampleRate) * 2, 4);
-    appendLittleEndian(wav, 2, 2);
-    appendLittleEndian(wav, 16, 2);
-    wav += "data";
-    appendLittleEndian(wav, frames * 2, 4);
-    for (std::uint32_t frame = 0; frame < frames; ++frame) {
-        const double value = 0.5 * std::sin(2 * std::numbers::pi * frequency * frame / sampleRate);
-        const auto sample = static_cast<std::int16_t>(std::lround(value * 32767));
-        appendLittleEndian(wav, static_cast<std::uint16_t>(sample), 2);
+    const auto frames = static_cast<std::size_t>(seconds * sampleRate);
+    PcmAudioBuffer tone{{}, 1, static_cast<double>(sampleRate)};
+    tone.samples.reserve(frames);
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+        tone.samples.push_back(
+            static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * frequency *
+                                              static_cast<double>(frame) / sampleRate)));
     }
-    std::ofstream(file, std::ios::binary) << wav;
+    testing::writeWaveFile(file, tone);
 }
 
 int PulseAudioServer::clientRecordings() const {

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -39,7 +41,34 @@ void run(const std::vector<std::string>& arguments) {
         throw std::runtime_error(arguments[0] + " failed");
 }
 
+void appendLittleEndian(std::string& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
 }  // namespace
+
+void writeWaveFile(const std::filesystem::path& path, const PcmAudioBuffer& buffer) {
+    const auto dataBytes = static_cast<std::uint32_t>(buffer.samples.size() * 2);
+    const auto rate = static_cast<std::uint32_t>(buffer.sampleRate);
+    std::string wav = "RIFF";
+    appendLittleEndian(wav, 36 + dataBytes, 4);
+    wav += "WAVEfmt ";
+    appendLittleEndian(wav, 16, 4);
+    appendLittleEndian(wav, 1, 2);  // PCM
+    appendLittleEndian(wav, buffer.channelCount, 2);
+    appendLittleEndian(wav, rate, 4);
+    appendLittleEndian(wav, rate * buffer.channelCount * 2, 4);
+    appendLittleEndian(wav, buffer.channelCount * 2, 2);
+    appendLittleEndian(wav, 16, 2);
+    wav += "data";
+    appendLittleEndian(wav, dataBytes, 4);
+    for (float sample : buffer.samples) {
+        const auto value =
+            static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767));
+        appendLittleEndian(wav, static_cast<std::uint16_t>(value), 2);
+    }
+    std::ofstream(path, std::ios::binary) << wav;
+}
 
 PcmAudioBuffer readWaveFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);

@@ -395,6 +395,49 @@ TEST_F(MeetingDrawerViewTest, RecordingLocksTheModeAndInPersonHidesTheClientMete
     EXPECT_TRUE(drawer_.clientMeter().is_visible());
 }
 
+// A meeting renders the drawer with every new word; the mode switch and the header dot are
+// restyled only when the state or the mode changes them, and then they still follow.
+TEST_F(MeetingDrawerViewTest, NewWordsLeaveTheSwitchAndDotAloneAndStateChangesStillShow) {
+    std::vector<QDTabSwitchView*> switches;
+    collect(drawer_, switches);
+    QDTabSwitchView& mode = *switches.at(0);
+    Gtk::Box& dot = *test::findDescendant<Gtk::Box>(
+        drawer_, [](Gtk::Box& box) { return box.has_css_class("qd-drawer-dot"); });
+    const auto dotClasses = [&] {
+        std::string shown;
+        for (const char* name : {"recording", "paused", "finished"})
+            if (dot.has_css_class(name)) shown += name;
+        return shown;
+    };
+    const auto render = [&](const MeetingRecorderState& state, MeetingCaptureMode captureMode,
+                            std::size_t words) {
+        drawer_.render(state, 65, "", captureMode, "", "On-device (en-US)", words);
+    };
+
+    render(MeetingRecorderState::idle(), MeetingCaptureMode::onlineMeeting, 0);
+    EXPECT_TRUE(mode.isEnabled());
+    EXPECT_EQ(dotClasses(), "");
+    render(MeetingRecorderState::recording(), MeetingCaptureMode::onlineMeeting, 0);
+    for (std::size_t words = 1; words <= 3; ++words) {
+        render(MeetingRecorderState::recording(), MeetingCaptureMode::onlineMeeting, words);
+        EXPECT_FALSE(mode.isEnabled());
+        EXPECT_EQ(mode.selectedIndex(), 0);
+        EXPECT_EQ(dotClasses(), "recording");
+    }
+    EXPECT_NE(
+        test::findDescendant<Gtk::Label>(
+            drawer_,
+            [](Gtk::Label& label) { return label.get_text().raw().ends_with("3 words captured"); }),
+        nullptr);
+
+    render(MeetingRecorderState::paused(), MeetingCaptureMode::onlineMeeting, 3);
+    EXPECT_EQ(dotClasses(), "paused");
+    render(MeetingRecorderState::idle(), MeetingCaptureMode::inPerson, 0);
+    EXPECT_TRUE(mode.isEnabled());
+    EXPECT_EQ(mode.selectedIndex(), 1);
+    EXPECT_EQ(dotClasses(), "");
+}
+
 TEST_F(MeetingDrawerViewTest, NoticesShowTheirTextAndTheSettingsButtonOnlyWhenAsked) {
     QDPillButton& settings = pill({"Open " + std::string(DesktopWords::soundSettings)});
     auto notice = [&](const std::string& text) {

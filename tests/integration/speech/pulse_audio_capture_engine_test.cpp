@@ -5,6 +5,7 @@
 #include "platform/speech/pulse_audio_capture_engine.hpp"
 
 #include <glib.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -40,7 +41,15 @@ struct Heard {
     std::atomic<bool> lastBlockLoud{false};
     std::atomic<std::uint32_t> channelCount{0};
     std::atomic<double> sampleRate{0};
+    std::mutex threadMutex;
+    std::string threadName;
 };
+
+std::string currentThreadName() {
+    char name[16] = {};
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    return name;
+}
 
 bool isLoud(const PcmAudioBuffer& buffer) {
     for (float sample : buffer.samples) {
@@ -63,6 +72,10 @@ class PulseAudioCaptureEngineTest : public ::testing::Test {
             Heard& heard = heardBy(speaker);
             heard.channelCount = buffer.channelCount;
             heard.sampleRate = buffer.sampleRate;
+            {
+                std::lock_guard lock(heard.threadMutex);
+                heard.threadName = currentThreadName();
+            }
             const bool loud = isLoud(buffer);
             heard.lastBlockLoud = loud;
             if (loud) ++heard.loudBlocks;
@@ -182,6 +195,22 @@ TEST_F(PulseAudioCaptureEngineTest, OnlineTheCallIsTheClientAndTheMicrophoneTheA
         EXPECT_EQ(heardBy(speaker).channelCount, 1u);
         EXPECT_EQ(heardBy(speaker).sampleRate, 48000);
     }
+}
+
+// The system's tools (top, /proc) tell the two capture threads apart by these names.
+TEST_F(PulseAudioCaptureEngineTest, EachSourceIsDeliveredOnAThreadNamedAfterIt) {
+    startServer();
+    ASSERT_EQ(start(MeetingCaptureMode::onlineMeeting), std::nullopt);
+    ASSERT_TRUE(runUntil([&] {
+        return heardBy(MeetingSpeaker::adviser).blocks > 0 &&
+               heardBy(MeetingSpeaker::client).blocks > 0;
+    }));
+    const auto threadOf = [&](MeetingSpeaker speaker) {
+        std::lock_guard lock(heardBy(speaker).threadMutex);
+        return heardBy(speaker).threadName;
+    };
+    EXPECT_EQ(threadOf(MeetingSpeaker::adviser), "mic-audio");
+    EXPECT_EQ(threadOf(MeetingSpeaker::client), "sc-audio");
 }
 
 TEST_F(PulseAudioCaptureEngineTest, InPersonOnlyTheMicrophoneIsRecorded) {

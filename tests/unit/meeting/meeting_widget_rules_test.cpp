@@ -90,5 +90,29 @@ TEST(AudioLevelBarFillTest, FillIsTheWidthTimesTheLevelHeldToTheTrack) {
                      AudioLevelBarFill::width(0.3f, 120) / 120);
 }
 
+TEST(AudioLevelBarFillTest, LevelsAreAlikeWhenTheirFillsComeToTheSamePixel) {
+    struct Case {
+        float before;
+        float after;
+        double width;
+        bool alike;
+    };
+    const Case cases[] = {
+        {0, 0, 200, true},
+        {0.500f, 0.502f, 200, true},   // 100.0 and 100.4 pixels
+        {0.500f, 0.505f, 200, false},  // 100.0 and 101.0
+        {0, 0.002f, 200, true},        // a whisper in silence: 0.4 of a pixel
+        {0, 0.01f, 200, false},
+        {1.0f, 1.6f, 200, true},  // both a full track
+        {std::numeric_limits<float>::quiet_NaN(), 0, 200, true},
+        {0.2f, 0.9f, 0, true},  // not laid out yet: nothing to see
+        {0.2f, 0.9f, 10, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AudioLevelBarFill::looksAlike(c.before, c.after, c.width), c.alike)
+            << c.before << " and " << c.after << " of " << c.width;
+    }
+}
+
 }  // namespace
 }  // namespace quendra
