@@ -9,6 +9,7 @@
 #include "app/widgets/brand_resources.hpp"
 #include "core/configuration/app_config.hpp"
 #include "platform/application/gio_reachability_source.hpp"
+#include "platform/base/debug_log.hpp"
 #include "platform/configuration/json_file_store.hpp"
 
 namespace quendra {
@@ -47,9 +48,13 @@ AppDelegate::AppDelegate(Services services)
       networkMonitor_(std::make_unique<GioReachabilitySource>()) {
     connectCollaborators();
     application_->signal_startup().connect([] {
+        DebugLog::mark("gtk-started");
         adw_init();
+        DebugLog::mark("adwaita-started");
         BrandResources::registerBundledFonts();
+        DebugLog::mark("fonts-registered");
         BrandResources::installStyleSheet();
+        DebugLog::mark("style-sheet-installed");
     });
 }
 
@@ -92,15 +97,24 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::launch(const Url& startURL) {
+    DebugLog::mark("launch");
     commands_.install();
+    DebugLog::mark("menu-installed");
     watchWindowActivity();
     setupSessionEvents();
+    DebugLog::mark("session-events-watched");
     setupNetworkMonitor();
+    DebugLog::mark("network-monitor-started");
     meeting_->start();
+    DebugLog::mark("meeting-started");
     updates_->start();
+    DebugLog::mark("updates-started");
     lock_->launch([&] {
-        windows_.showInNewGroup(
-            createBrowserWindow(startURL, nullptr, true, false, std::nullopt, true));
+        DebugLog::mark("initial-lock-decided");
+        auto window = createBrowserWindow(startURL, nullptr, true, false, std::nullopt, true);
+        DebugLog::mark("window-built");
+        windows_.showInNewGroup(window);
+        DebugLog::mark("window-presented");
     });
 }
 
@@ -187,7 +201,10 @@ void AppDelegate::applicationShouldHandleReopen() {
 std::shared_ptr<BrowserWindowController> AppDelegate::createBrowserWindow(
     const std::optional<Url>& url, std::shared_ptr<WebEngineView> webView, bool isPrimary,
     bool isPopup, const std::optional<PopupSize>& popupSize, bool showSplash) {
-    if (!webView) webView = std::make_shared<WebEngineView>(WebViewConfiguration::makeDefault());
+    if (!webView) {
+        webView = std::make_shared<WebEngineView>(WebViewConfiguration::makeDefault());
+        DebugLog::mark("web-view-created");
+    }
     BrowserWindowController::Options options{url,     std::move(webView), isPrimary,
                                              isPopup, popupSize,          showSplash};
     auto controller = std::make_shared<BrowserWindowController>(std::move(options), settings_);

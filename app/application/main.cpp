@@ -9,6 +9,7 @@
 
 #include "app/application/app_delegate.hpp"
 #include "core/configuration/app_config.hpp"
+#include "platform/base/debug_log.hpp"
 
 namespace {
 
@@ -30,6 +31,7 @@ void applyDemoPort() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    quendra::DebugLog::mark("main");
     applyDemoPort();
     // Windows reach the controller through weak references, so it must be shared.
     auto delegate = std::make_shared<quendra::AppDelegate>();
