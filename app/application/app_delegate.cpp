@@ -96,26 +96,25 @@ void AppDelegate::applicationDidFinishLaunching() {
     launch(AppConfig::adviserOrigin());
 }
 
+// The engine's processes take longest to start, so the primary window's page starts loading
+// first and every other service comes up meanwhile. The window is shown last, after the
+// launch's lock decision, so a locked launch never shows the page.
 void AppDelegate::launch(const Url& startURL) {
     DebugLog::mark("launch");
+    auto primary = createBrowserWindow(startURL, nullptr, true, false, std::nullopt, true);
+    DebugLog::mark("window-built");
     commands_.install();
-    DebugLog::mark("menu-installed");
     watchWindowActivity();
     setupSessionEvents();
-    DebugLog::mark("session-events-watched");
     setupNetworkMonitor();
-    DebugLog::mark("network-monitor-started");
+    DebugLog::mark("desktop-services-started");
     meeting_->start();
+    meeting_->prepare(*primary);
     DebugLog::mark("meeting-started");
     updates_->start();
     DebugLog::mark("updates-started");
-    lock_->launch([&] {
-        DebugLog::mark("initial-lock-decided");
-        auto window = createBrowserWindow(startURL, nullptr, true, false, std::nullopt, true);
-        DebugLog::mark("window-built");
-        windows_.showInNewGroup(window);
-        DebugLog::mark("window-presented");
-    });
+    lock_->launch([&] { windows_.showInNewGroup(primary); });
+    DebugLog::mark("window-presented");
 }
 
 void AppDelegate::setupSessionEvents() {

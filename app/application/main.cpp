@@ -35,6 +35,7 @@ int main(int argc, char* argv[]) {
     applyDemoPort();
     // Windows reach the controller through weak references, so it must be shared.
     auto delegate = std::make_shared<quendra::AppDelegate>();
+    quendra::DebugLog::mark("delegate-created");
     const int status = delegate->run(argc, argv);
     // An installed update starts once this instance has given up its name on the bus;
     // started earlier it would only hand its activation back to this one.

@@ -42,6 +42,7 @@ void BrowserWindows::showInNewGroup(const std::shared_ptr<BrowserWindowControlle
     };
     if (controller->isPrimaryWindow()) group->rememberFrame(settings_);
     controller->attachToGroup(*group, nullptr, true);
+    group->signal_realize().connect([] { DebugLog::mark("window-realized"); });
     group->signal_map().connect([] { DebugLog::mark("window-mapped"); });
     group->present();
     groups_.push_back(std::move(group));
