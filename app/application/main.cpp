@@ -10,6 +10,7 @@
 #include "app/application/app_delegate.hpp"
 #include "core/configuration/app_config.hpp"
 #include "platform/base/debug_log.hpp"
+#include "platform/base/software_rendering.hpp"
 
 namespace {
 
@@ -33,6 +34,9 @@ void applyDemoPort() {
 int main(int argc, char* argv[]) {
     quendra::DebugLog::mark("main");
     applyDemoPort();
+    if (quendra::SoftwareRendering::chooseWithoutRenderNode()) {
+        quendra::DebugLog::note("rendering", "no GPU render node: software rendering, GL off");
+    }
     // Windows reach the controller through weak references, so it must be shared.
     auto delegate = std::make_shared<quendra::AppDelegate>();
     quendra::DebugLog::mark("delegate-created");

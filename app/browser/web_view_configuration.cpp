@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include "core/configuration/app_config.hpp"
+#include "platform/base/software_rendering.hpp"
 
 namespace quendra {
 namespace {
@@ -23,10 +24,15 @@ WebKitNetworkSession* sharedNetworkSession() {
 WebKitSettings* sharedSettings() {
     static WebKitSettings* settings = [] {
         const std::string userAgent(AppConfig::desktopUserAgent);
-        return webkit_settings_new_with_settings("user-agent", userAgent.c_str(),
-                                                 "javascript-can-open-windows-automatically", TRUE,
-                                                 "enable-javascript", TRUE, "enable-developer-extras",
-                                                 FALSE, nullptr);
+        WebKitSettings* created = webkit_settings_new_with_settings(
+            "user-agent", userAgent.c_str(), "javascript-can-open-windows-automatically", TRUE,
+            "enable-javascript", TRUE, "enable-developer-extras", FALSE, nullptr);
+        // Composited pages would go through the same software GL.
+        if (SoftwareRendering::isChosen()) {
+            webkit_settings_set_hardware_acceleration_policy(
+                created, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        }
+        return created;
     }();
     return settings;
 }
