@@ -13,8 +13,8 @@
 #   - first paint: the start of the frame after the page's first contentful paint;
 #   - load: the page's load event;
 # the last two reported by the page itself (the demo's startup probe, the same script in
-# every browser) on the wall clock; and the total PSS of the browser and every process
-# below it, a fixed settle after the load. Prints the medians of ROUNDS rounds
+# every browser) on the wall clock; and the total PSS and USS of the browser and every
+# process below it, a fixed settle after the load. Prints the medians of ROUNDS rounds
 # (default 5) as a Markdown table, with the load average.
 #   [QUENDRA_BENCH_BUILD=DIR] [QUENDRA_BENCH_BEFORE=PROGRAM] bench/startup_memory.sh [ROUNDS]
 # QUENDRA_BENCH_BUILD names a Release build directory to use as it is (default: build/bench,
@@ -131,13 +131,18 @@ descendants() {
     done
 }
 
-total_pss_kib() {
-    local sum=0 pid pss
+# "pss_kib uss_kib" of a process and every process below it. PSS shares each mapped page
+# among all processes of the machine that map it, so it drops while other programs use the
+# same libraries; USS, the pages no other process maps, does not.
+total_memory_kib() {
+    local pss=0 uss=0 pid p u
     for pid in "$1" $(descendants "$1"); do
-        pss=$(awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup" 2>/dev/null || true)
-        sum=$((sum + ${pss:-0}))
+        read -r p u < <(awk '/^Pss:/ {p = $2} /^Private_(Clean|Dirty):/ {u += $2} END {print p + 0, u + 0}' \
+            "/proc/$pid/smaps_rollup" 2>/dev/null || echo "0 0")
+        pss=$((pss + p))
+        uss=$((uss + u))
     done
-    echo "$sum"
+    echo "$pss $uss"
 }
 
 # Chromium's renderers run in user namespaces of their own when its sandbox is on.
@@ -175,7 +180,7 @@ stop_browser() {
 chromium_flags=(--app="$url" --disable-gpu --no-first-run --disable-background-networking
     --disable-component-update --disable-sync --password-store=basic --window-size=1440,900)
 
-# One cold start; prints "window_ms paint_ms load_ms pss_mib".
+# One cold start; prints "window_ms paint_ms load_ms pss_mib uss_mib".
 run_once() {
     local kind=$1 home=$work/home-$1-$2 before t0_mono t0_real shown painted loaded
     mkdir -p "$home"/{.config,.local/share,.cache,Downloads}
@@ -213,8 +218,10 @@ run_once() {
         exit 1
     fi
     sleep "$settle_s"
+    local pss uss
+    read -r pss uss < <(total_memory_kib "$browser_pid")
     echo "$(((shown - t0_mono) / 1000)) $(((painted - t0_real) / 1000)) $(((loaded - t0_real) / 1000))" \
-        "$(($(total_pss_kib "$browser_pid") / 1024))"
+        "$((pss / 1024)) $((uss / 1024))"
     stop_browser
 }
 
@@ -229,7 +236,7 @@ for round in $(seq "$rounds"); do
     for ((i = 0; i < ${#kinds[@]}; i++)); do order+=("${kinds[$(((round + i) % ${#kinds[@]}))]}"); done
     for kind in "${order[@]}"; do
         result=$(run_once "$kind" "$round")
-        echo "round $round $kind: $result (window ms, first paint ms, load ms, PSS MiB)," \
+        echo "round $round $kind: $result (window ms, first paint ms, load ms, PSS MiB, USS MiB)," \
             "load average $(cut -d' ' -f1 /proc/loadavg)" >&2
         echo "$result" >>"$work/$kind"
     done
@@ -259,4 +266,5 @@ $(row "Launch to the first window mapped" 1 ms)
 $(row "Launch to the first painted frame of the page" 2 ms)
 $(row "Launch to the page's load event" 3 ms)
 $(row "Total PSS, ${settle_s} s after the load" 4 MiB)
+$(row "Total USS (private pages), ${settle_s} s after the load" 5 MiB)
 TABLE

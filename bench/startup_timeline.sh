@@ -2,7 +2,8 @@
 # One cold start of the app on the demo start page, as a timeline from the launch: the
 # app's own QUENDRA_DEBUG=1 timing marks (monotonic clock), every program the app and the
 # engine start (strace of execve, wall clock), the first window mapped, and the page's own
-# reports of its first painted frame and its load event (the demo's startup probe).
+# reports of its first painted frame and its load event (the demo's startup probe); then the
+# PSS of each of the app's processes.
 #   bench/startup_timeline.sh BUILD_DIR [strace]
 # Without "strace" the app runs untraced and only the marks and the page's reports show.
 set -euo pipefail
@@ -41,7 +42,14 @@ env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/sha
     setsid "${tracer[@]}" "$PWD/$build/app/quendra-desktop" 2>"$work/stderr" >/dev/null &
 app_pid=$!
 for _ in $(seq 600); do grep -q 'point=load' "$log" 2>/dev/null && break; sleep 0.05; done
-sleep 1
+sleep 3
+
+# PSS of each process of the app, 3 s after the load, as the benchmark takes it.
+tree() { echo "$1"; for child in $(pgrep -P "$1" || true); do tree "$child"; done; }
+for pid in $(tree "$app_pid"); do
+    pss=$(awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup" 2>/dev/null || true)
+    [ -n "$pss" ] && echo "pss $((pss / 1024)) MiB $(cat "/proc/$pid/comm")"
+done >"$work/pss"
 
 python3 - "$t0_mono" "$t0_real" "$work" <<'PY'
 import json, re, sys
@@ -70,4 +78,5 @@ for line in open(f"{work}/requests.jsonl"):
 for at, source, what in sorted(events):
     print(f"{at:9.1f} ms  {source:6}  {what}")
 PY
+cat "$work/pss"
 echo "load average $(cut -d' ' -f1-3 /proc/loadavg)"
