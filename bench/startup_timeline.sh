@@ -25,11 +25,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-log=$work/requests.jsonl
-"$build/demo/quendra-demo-server" --port 0 --log "$log" --switch startupMarks=on >"$work/server.out" &
-server_pid=$!
-for _ in $(seq 100); do grep -q listening "$work/server.out" && break; sleep 0.1; done
-port=$(grep -oE '127\.0\.0\.1:[0-9]+' "$work/server.out" | head -1 | cut -d: -f2)
+source bench/startup_demo_server.sh
+start_demo_server "$build" "$work"
 
 home=$work/home
 mkdir -p "$home"/{.config,.local/share,.cache,Downloads}
