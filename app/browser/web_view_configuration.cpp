@@ -3,7 +3,6 @@
 #include <glib.h>
 
 #include "core/configuration/app_config.hpp"
-#include "platform/base/software_rendering.hpp"
 
 namespace quendra {
 namespace {
@@ -24,15 +23,10 @@ WebKitNetworkSession* sharedNetworkSession() {
 WebKitSettings* sharedSettings() {
     static WebKitSettings* settings = [] {
         const std::string userAgent(AppConfig::desktopUserAgent);
-        WebKitSettings* created = webkit_settings_new_with_settings(
-            "user-agent", userAgent.c_str(), "javascript-can-open-windows-automatically", TRUE,
-            "enable-javascript", TRUE, "enable-developer-extras", FALSE, nullptr);
-        // Composited pages would go through the same software GL.
-        if (SoftwareRendering::isChosen()) {
-            webkit_settings_set_hardware_acceleration_policy(
-                created, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-        }
-        return created;
+        return webkit_settings_new_with_settings("user-agent", userAgent.c_str(),
+                                                 "javascript-can-open-windows-automatically", TRUE,
+                                                 "enable-javascript", TRUE, "enable-developer-extras",
+                                                 FALSE, nullptr);
     }();
     return settings;
 }

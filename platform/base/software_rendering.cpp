@@ -7,8 +7,6 @@
 namespace quendra {
 namespace {
 
-bool chosen = false;
-
 bool hasRenderNode(const std::filesystem::path& deviceFolder) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(deviceFolder, error)) {
@@ -25,12 +23,7 @@ bool SoftwareRendering::chooseWithoutRenderNode(const std::filesystem::path& dev
     const char* debug = std::getenv("GDK_DEBUG");
     const std::string flags = debug && *debug ? std::string(debug) + ",gl-disable" : "gl-disable";
     setenv("GDK_DEBUG", flags.c_str(), 1);
-    chosen = true;
     return true;
-}
-
-bool SoftwareRendering::isChosen() {
-    return chosen;
 }
 
 }  // namespace quendra
