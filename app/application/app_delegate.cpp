@@ -97,14 +97,21 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 // The engine's processes take longest to start, so the primary window's page starts loading
-// first and every other service comes up meanwhile. The window is shown last, after the
-// launch's lock decision, so a locked launch never shows the page.
+// as soon as the launch's lock decision is made, which covers the window before it is first
+// shown; the services the first page does not need start while the engine starts.
+// Commands and the window-activity watch come first: the lock turns commands off, and the
+// primary window's activity must be followed from its start.
 void AppDelegate::launch(const Url& startURL) {
     DebugLog::mark("launch");
-    auto primary = createBrowserWindow(startURL, nullptr, true, false, std::nullopt, true);
-    DebugLog::mark("window-built");
     commands_.install();
     watchWindowActivity();
+    std::shared_ptr<BrowserWindowController> primary;
+    lock_->launch([&] {
+        primary = createBrowserWindow(startURL, nullptr, true, false, std::nullopt, true);
+        DebugLog::mark("window-built");
+        windows_.showInNewGroup(primary);
+        DebugLog::mark("window-presented");
+    });
     setupSessionEvents();
     setupNetworkMonitor();
     DebugLog::mark("desktop-services-started");
@@ -113,8 +120,6 @@ void AppDelegate::launch(const Url& startURL) {
     DebugLog::mark("meeting-started");
     updates_->start();
     DebugLog::mark("updates-started");
-    lock_->launch([&] { windows_.showInNewGroup(primary); });
-    DebugLog::mark("window-presented");
 }
 
 void AppDelegate::setupSessionEvents() {
