@@ -9,6 +9,7 @@
 #include "app/widgets/brand_resources.hpp"
 #include "core/configuration/app_config.hpp"
 #include "platform/application/gio_reachability_source.hpp"
+#include "platform/base/debug_log.hpp"
 #include "platform/configuration/json_file_store.hpp"
 
 namespace quendra {
@@ -47,9 +48,13 @@ AppDelegate::AppDelegate(Services services)
       networkMonitor_(std::make_unique<GioReachabilitySource>()) {
     connectCollaborators();
     application_->signal_startup().connect([] {
+        DebugLog::mark("gtk-started");
         adw_init();
+        DebugLog::mark("adwaita-started");
         BrandResources::registerBundledFonts();
+        DebugLog::mark("fonts-registered");
         BrandResources::installStyleSheet();
+        DebugLog::mark("style-sheet-installed");
     });
 }
 
@@ -91,17 +96,30 @@ void AppDelegate::applicationDidFinishLaunching() {
     launch(AppConfig::adviserOrigin());
 }
 
+// The engine's processes take longest to start, so the primary window's page starts loading
+// as soon as the launch's lock decision is made, which covers the window before it is first
+// shown; the services the first page does not need start while the engine starts.
+// Commands and the window-activity watch come first: the lock turns commands off, and the
+// primary window's activity must be followed from its start.
 void AppDelegate::launch(const Url& startURL) {
+    DebugLog::mark("launch");
     commands_.install();
     watchWindowActivity();
+    std::shared_ptr<BrowserWindowController> primary;
+    lock_->launch([&] {
+        primary = createBrowserWindow(startURL, nullptr, true, false, std::nullopt, true);
+        DebugLog::mark("window-built");
+        windows_.showInNewGroup(primary);
+        DebugLog::mark("window-presented");
+    });
     setupSessionEvents();
     setupNetworkMonitor();
+    DebugLog::mark("desktop-services-started");
     meeting_->start();
+    meeting_->prepare(*primary);
+    DebugLog::mark("meeting-started");
     updates_->start();
-    lock_->launch([&] {
-        windows_.showInNewGroup(
-            createBrowserWindow(startURL, nullptr, true, false, std::nullopt, true));
-    });
+    DebugLog::mark("updates-started");
 }
 
 void AppDelegate::setupSessionEvents() {
@@ -187,7 +205,10 @@ void AppDelegate::applicationShouldHandleReopen() {
 std::shared_ptr<BrowserWindowController> AppDelegate::createBrowserWindow(
     const std::optional<Url>& url, std::shared_ptr<WebEngineView> webView, bool isPrimary,
     bool isPopup, const std::optional<PopupSize>& popupSize, bool showSplash) {
-    if (!webView) webView = std::make_shared<WebEngineView>(WebViewConfiguration::makeDefault());
+    if (!webView) {
+        webView = std::make_shared<WebEngineView>(WebViewConfiguration::makeDefault());
+        DebugLog::mark("web-view-created");
+    }
     BrowserWindowController::Options options{url,     std::move(webView), isPrimary,
                                              isPopup, popupSize,          showSplash};
     auto controller = std::make_shared<BrowserWindowController>(std::move(options), settings_);

@@ -9,6 +9,8 @@
 
 #include "app/application/app_delegate.hpp"
 #include "core/configuration/app_config.hpp"
+#include "platform/base/debug_log.hpp"
+#include "platform/base/software_rendering.hpp"
 
 namespace {
 
@@ -30,9 +32,14 @@ void applyDemoPort() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    quendra::DebugLog::mark("main");
     applyDemoPort();
+    if (quendra::SoftwareRendering::chooseWithoutRenderNode()) {
+        quendra::DebugLog::note("rendering", "no GPU render node: software rendering, GL off");
+    }
     // Windows reach the controller through weak references, so it must be shared.
     auto delegate = std::make_shared<quendra::AppDelegate>();
+    quendra::DebugLog::mark("delegate-created");
     const int status = delegate->run(argc, argv);
     // An installed update starts once this instance has given up its name on the bus;
     // started earlier it would only hand its activation back to this one.

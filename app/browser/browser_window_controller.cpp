@@ -37,13 +37,14 @@ BrowserWindowController::BrowserWindowController(Options options, AppSettings& s
     // The page paints its own background; the window shows through while it loads.
     webView_->setDrawsBackground(false);
 
-    setupToolbar();
-    setupLayout(options.showSplash);
     setupObservers();
     setupPageBridge();
     setupWebViewDelegate();
     setupDownloadCallbacks();
+    // The engine starts its processes for the first load; the window is built meanwhile.
     if (options.url) load(*options.url);
+    setupToolbar();
+    setupLayout(options.showSplash);
 }
 
 BrowserWindowController::~BrowserWindowController() {

@@ -1,5 +1,7 @@
 #include "app/browser/browser_windows.hpp"
 
+#include "platform/base/debug_log.hpp"
+
 namespace quendra {
 
 BrowserWindows::BrowserWindows(Glib::RefPtr<Gtk::Application> application,
@@ -40,6 +42,8 @@ void BrowserWindows::showInNewGroup(const std::shared_ptr<BrowserWindowControlle
     };
     if (controller->isPrimaryWindow()) group->rememberFrame(settings_);
     controller->attachToGroup(*group, nullptr, true);
+    group->signal_realize().connect([] { DebugLog::mark("window-realized"); });
+    group->signal_map().connect([] { DebugLog::mark("window-mapped"); });
     group->present();
     groups_.push_back(std::move(group));
 }

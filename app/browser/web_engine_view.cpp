@@ -212,6 +212,7 @@ double WebEngineView::zoomLevel() const {
 }
 
 void WebEngineView::load(const Url& url) {
+    DebugLog::mark("load-requested");
     webkit_web_view_load_uri(webView_, url.text().c_str());
 }
 void WebEngineView::reload() {
@@ -485,9 +486,11 @@ void WebEngineView::handleLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpo
     auto* view = static_cast<WebEngineView*>(self);
     switch (event) {
         case WEBKIT_LOAD_STARTED:
+            DebugLog::mark("load-started");
             view->currentLoadFailed_ = false;
             break;
         case WEBKIT_LOAD_COMMITTED:
+            DebugLog::mark("load-committed");
             if (view->onDocumentDiscarded) view->onDocumentDiscarded();
             if (view->onCommitted) view->onCommitted();
             break;

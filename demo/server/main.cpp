@@ -17,6 +17,7 @@
 #include "meeting_uploads.hpp"
 #include "navigation_routes.hpp"
 #include "sign_in_routes.hpp"
+#include "startup_mark_routes.hpp"
 #include "switch_routes.hpp"
 #include "update_routes.hpp"
 
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
         addMeetingRoutes(server, sessions, options->switches, uploads);
         addUpdateRoutes(server, *updateFeed, options->switches);
         addSwitchRoutes(server, options->switches);
+        addStartupMarkRoutes(server, options->switches);
         std::string error;
         if (server.listen(static_cast<std::uint16_t>(options->port), error)) {
             const guint onTerm = g_unix_signal_add(SIGTERM, quit, loop);

@@ -1,7 +1,10 @@
 #include "platform/base/debug_log.hpp"
 
+#include <glib.h>
+
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
 namespace quendra {
 
@@ -15,6 +18,12 @@ bool DebugLog::enabled() {
 
 void DebugLog::note(std::string_view topic, std::string_view detail) {
     if (enabled()) std::cerr << "quendra: " << topic << ": " << detail << std::endl;
+}
+
+void DebugLog::mark(std::string_view point) {
+    if (enabled())
+        note("timing",
+             std::string(point) + " monotonic_us=" + std::to_string(g_get_monotonic_time()));
 }
 
 }  // namespace quendra

@@ -12,6 +12,8 @@ class DebugLog {
 
     static bool enabled();
     static void note(std::string_view topic, std::string_view detail);
+    // A point on the monotonic clock, for timing the way from the start to the first page.
+    static void mark(std::string_view point);
 };
 
 }  // namespace quendra

@@ -473,6 +473,39 @@ TEST_F(DemoServerTest, SwitchesAreSetAllOrNothing) {
     EXPECT_EQ(jsonOf(http_.fetch(url("/reset"), "POST"))["upload"], "ok");
 }
 
+// Start-up benchmarks ask the start page to report when it painted and loaded; nothing
+// else of the demo may change, so the probe comes only with its switch.
+TEST_F(DemoServerTest, TheStartPageCarriesTheStartupProbeOnlyWhenSwitchedOn) {
+    const std::string probeTag = "<script src=\"/static/startup-marks.js\"></script>";
+    const auto startPage = [&] { return http_.fetch(server_->url(appHost, "/")); };
+    EXPECT_EQ(startPage().body.find("startup-marks"), std::string::npos);
+
+    http_.fetch(server_->url(appHost, "/__demo/switch?startupMarks=on"), "POST");
+    const auto page = startPage();
+    EXPECT_EQ(page.status, SOUP_STATUS_OK);
+    EXPECT_EQ(page.header("Content-Type"), "text/html; charset=utf-8");
+    const auto probe = page.body.find(probeTag);
+    ASSERT_NE(probe, std::string::npos) << page.body.substr(0, 400);
+    EXPECT_LT(probe, page.body.find("</head>"));
+    EXPECT_NE(page.body.find("<title>Quendra demo</title>"), std::string::npos);
+    EXPECT_EQ(page.body.find("{{"), std::string::npos);
+    EXPECT_EQ(http_.fetch(server_->url(appHost, "/pages/second.html")).body.find(probeTag),
+              std::string::npos);
+
+    const auto script = http_.fetch(server_->url(appHost, "/static/startup-marks.js"));
+    EXPECT_EQ(script.status, SOUP_STATUS_OK);
+    EXPECT_NE(script.body.find("/__demo/startup-mark"), std::string::npos);
+
+    const auto mark = http_.fetch(server_->url(appHost, "/__demo/startup-mark?point=load&at=1.5"));
+    EXPECT_EQ(mark.status, SOUP_STATUS_NO_CONTENT);
+    const auto logged = server_->logEntryFor("/__demo/startup-mark");
+    ASSERT_TRUE(logged.has_value());
+    EXPECT_EQ((*logged)["query"], "point=load&at=1.5");
+
+    http_.fetch(server_->url(appHost, "/__demo/switch/reset"), "POST");
+    EXPECT_EQ(startPage().body.find("startup-marks"), std::string::npos);
+}
+
 TEST_F(DemoServerTest, TheClientListHasTheFullShapeAndReadsAsTheClientReadsIt) {
     const auto url = server_->url(appHost, "/api/clients/getAllClients");
     EXPECT_EQ(http_.fetch(url).status, SOUP_STATUS_UNAUTHORIZED);

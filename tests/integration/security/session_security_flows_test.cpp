@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -305,9 +306,19 @@ TEST_F(SessionSecurityFlows, AKnownUserLaunchesLockedAndTheUserCheckUnlocks) {
     signInBeforeLaunch();
     app->settings().setLastKnownUserEmail(adviserEmail);
     app->settings().setLastKnownUserName("Alex Adviser");
+    // The page starts loading before the launch decides on the lock; the window must still
+    // come on screen already covered.
+    std::optional<bool> coveredWhenShown;
+    app->application()->signal_window_added().connect([&](Gtk::Window* added) {
+        added->signal_map().connect([&] {
+            if (!coveredWhenShown) coveredWhenShown = primary()->isLockOverlayShown();
+        });
+    });
     app->launch(*Url::parse(url("/dashboard")));
     BrowserWindowController& window = *primary();
     EXPECT_TRUE(window.isLockOverlayShown()) << "born locked, before the page says anything";
+    ASSERT_TRUE(runUntil([&] { return coveredWhenShown.has_value(); }));
+    EXPECT_TRUE(*coveredWhenShown);
     const auto copyLink = app->application()->lookup_action("copy-link");
     ASSERT_TRUE(copyLink);
     EXPECT_FALSE(copyLink->get_enabled()) << "the page's address is not handed out while locked";
