@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
+#include <string>
 #include <nlohmann/json.hpp>
 
 #include "app/application/main_menu.hpp"
@@ -74,6 +76,22 @@ TEST(MainMenuActionsTest, WhileLockedNoCommandReachesThePageOrTheMeetingsContent
     for (const auto& action : stayInReach) EXPECT_TRUE(enabled(action)) << action;
     EXPECT_EQ(gapplicationAction("quit"), 0);
     EXPECT_TRUE(test::runMainContextUntil([&] { return app.exited(); }));
+}
+
+// On the desktop a title ends in an ellipsis when the command asks for more before it acts
+// (a dialog, a window of choices, a search field); one that acts at once, such as saving
+// straight to Downloads, has none.
+TEST(MainMenuActionsTest, OnlyCommandsThatAskForMoreEndInAnEllipsis) {
+    const std::set<std::string> asksForMore = {"openSettings", "print", "find"};
+    for (const auto& menu : MainMenu::menus()) {
+        for (const auto& section : menu.sections) {
+            for (const auto& item : section) {
+                EXPECT_EQ(item.title.ends_with("\u2026"), asksForMore.contains(item.action))
+                    << item.title;
+                EXPECT_EQ(item.title.find("..."), std::string::npos) << item.title;
+            }
+        }
+    }
 }
 
 }  // namespace
