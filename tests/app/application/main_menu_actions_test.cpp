@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/application/main_menu.hpp"
+#include "core/meeting/meeting_pause_toggle.hpp"
 #include "platform/configuration/json_file_store.hpp"
 #include "tests/support/main_context.hpp"
 #include "tests/support/running_app.hpp"
@@ -92,6 +93,20 @@ TEST(MainMenuActionsTest, OnlyCommandsThatAskForMoreEndInAnEllipsis) {
             }
         }
     }
+}
+
+// Asked to pause or resume with no meeting running, the app says so instead of passing
+// over the command in silence.
+TEST(MainMenuActionsTest, PausingWithNoMeetingRunningSaysThereIsNone) {
+    RunningApp app(true);
+    ASSERT_TRUE(test::runMainContextUntil([&] { return app.ownsItsName(); }));
+    const std::string answer(MeetingPauseToggle::nothingRecordedMessage);
+    ASSERT_EQ(app.showsText(answer), false);
+
+    EXPECT_EQ(gapplicationAction("toggleMeetingPause"), 0);
+    EXPECT_TRUE(test::runMainContextUntil([&] { return app.showsText(answer) == true; }));
+    EXPECT_EQ(gapplicationAction("quit"), 0);
+    EXPECT_TRUE(test::runMainContextUntil([&] { return app.exited(); }));
 }
 
 }  // namespace
