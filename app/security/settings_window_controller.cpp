@@ -213,7 +213,6 @@ void SettingsWindowController::refreshValues() {
     autoLockPopup_->set_selected(
         static_cast<guint>(std::distance(auto_lock_policy::allCases.begin(), policy)));
     autoLockPopup_->set_sensitive(lockEnabled);
-    autoPromptCheckbox_.set_active(settings_.autoPromptQuickSignIn());
 
     const auto savedEmail = credentialStore_.savedEmail();
     const std::string keyring(DesktopWords::keyring);
@@ -229,8 +228,10 @@ void SettingsWindowController::refreshValues() {
     saveLoginButton_.labelText = savedEmail ? "Update Saved Login…" : "Save Login…";
     saveLoginButton_.applyStyle();
     removeLoginButton_.set_sensitive(savedEmail.has_value());
-    removeLoginButton_.set_opacity(savedEmail ? 1.0 : 0.45);
+    // Without a saved login there is nothing to prompt for: the box shows no tick, and the
+    // stored choice comes back with the next saved login.
     autoPromptCheckbox_.set_sensitive(savedEmail.has_value());
+    autoPromptCheckbox_.set_active(savedEmail && settings_.autoPromptQuickSignIn());
 
     openInTabsCheckbox_.set_active(settings_.openLinksInTabs());
     showToolbarCheckbox_.set_active(settings_.showToolbar());

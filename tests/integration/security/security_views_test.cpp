@@ -1,6 +1,7 @@
 // The lock cover, the offer banner, the password dialog and the settings window as the
 // Adviser meets them, on a display of the test's own (run under Xvfb).
 #include <adwaita.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
@@ -8,6 +9,7 @@
 #include "app/security/quick_sign_in_offer_banner_view.hpp"
 #include "app/security/settings_window_controller.hpp"
 #include "app/security/touch_id_lock_overlay_view.hpp"
+#include "app/widgets/brand_resources.hpp"
 #include "core/configuration/app_config.hpp"
 #include "core/configuration/desktop_words.hpp"
 #include "support/command_line.hpp"
@@ -276,7 +278,6 @@ TEST_F(SettingsWindow, TheSavedLoginDecidesTheSignInControls) {
     const std::string keyring(DesktopWords::keyring);
     EXPECT_EQ(controller.keychainStatusLabel().get_text().raw(), "No login saved in " + keyring);
     EXPECT_FALSE(controller.removeLoginButton().is_sensitive());
-    EXPECT_NEAR(controller.removeLoginButton().get_opacity(), 0.45, 0.01);
     EXPECT_FALSE(controller.autoPromptCheckbox().is_sensitive());
 
     int credentialChanges = 0;
@@ -398,6 +399,50 @@ TEST_F(SettingsWindow, ControlsWriteTheSettingsAndReportToTheApp) {
     };
     click(controller.lockNowButton());
     EXPECT_FALSE(windowWasShownAtLock);
+}
+
+// A control that cannot be used now is dimmed as the desktop dims one, to about half, and
+// stays readable; an unavailable switch shows no choice that does not apply.
+TEST_F(SettingsWindow, UnavailableControlsAreDimmedToHalfAndShowNoChoice) {
+    BrandResources::installStyleSheet();
+    settings.setAutoPromptQuickSignIn(true);
+    SettingsWindowController controller(settings, store, biometry);
+    controller.window().present();
+    ASSERT_TRUE(test::runMainContextUntil(
+        [&] { return controller.removeLoginButton().get_width() > 0; }));
+
+    // Drawn over nothing, the remove button's border and title are opaque colours seen
+    // through the opacity the button is drawn with.
+    const auto drawnOpacity = [&] {
+        Gtk::Widget& button = controller.removeLoginButton();
+        Gtk::Widget& row = *button.get_parent();
+        graphene_rect_t bounds;
+        if (!gtk_widget_compute_bounds(button.gobj(), row.gobj(), &bounds)) return 0.0;
+        const test::RenderedPixels pixels(row);
+        double strongest = 0;
+        for (int y = static_cast<int>(bounds.origin.y); y < bounds.origin.y + bounds.size.height; ++y) {
+            for (int x = static_cast<int>(bounds.origin.x); x < bounds.origin.x + bounds.size.width; ++x)
+                strongest = std::max(strongest, static_cast<double>(pixels.at(x, y).get_alpha()));
+        }
+        return strongest;
+    };
+    for (const bool dark : {false, true}) {
+        setDark(dark);
+        test::drainMainContext();
+        EXPECT_FALSE(controller.removeLoginButton().is_sensitive());
+        EXPECT_NEAR(drawnOpacity(), 0.5, 0.06) << (dark ? "dark" : "light");
+        EXPECT_FALSE(controller.autoPromptCheckbox().is_sensitive());
+        EXPECT_FALSE(controller.autoPromptCheckbox().get_active())
+            << "without a saved login the prompt cannot happen";
+    }
+    EXPECT_TRUE(settings.autoPromptQuickSignIn()) << "showing it off does not change it";
+
+    controller.saveLogin("sam@quendra.test", "secret");
+    EXPECT_TRUE(controller.removeLoginButton().is_sensitive());
+    EXPECT_NEAR(drawnOpacity(), 1.0, 0.02);
+    EXPECT_TRUE(controller.autoPromptCheckbox().is_sensitive());
+    EXPECT_TRUE(controller.autoPromptCheckbox().get_active()) << "the stored choice is back";
+    setDark(false);
 }
 
 }  // namespace
