@@ -266,6 +266,12 @@ TEST_F(SecurityViews, ThePasswordDialogAnswersOnceAndKeepsNothing) {
 
 class SettingsWindow : public SecurityViews {
   protected:
+    // The title of the preference row a switch sits in.
+    static std::string rowTitle(Gtk::Switch& control) {
+        GtkWidget* row = gtk_widget_get_ancestor(GTK_WIDGET(control.gobj()), ADW_TYPE_PREFERENCES_ROW);
+        return row ? adw_preferences_row_get_title(ADW_PREFERENCES_ROW(row)) : "";
+    }
+
     MemoryKeyValueStore defaults;
     AppSettings settings{defaults};
     FakeCredentialStore store;
@@ -355,9 +361,9 @@ TEST_F(SettingsWindow, TextsNameTheUserCheckAndTheLoginKeyring) {
         biometry.kind = kind;
         SettingsWindowController controller(settings, store, biometry);
         const std::string check(phrase);
-        EXPECT_EQ(controller.lockEnabledCheckbox().get_label().raw(),
+        EXPECT_EQ(rowTitle(controller.lockEnabledCheckbox()),
                   "Require " + check + " when reopening or waking");
-        EXPECT_EQ(controller.autoPromptCheckbox().get_label().raw(),
+        EXPECT_EQ(rowTitle(controller.autoPromptCheckbox()),
                   "Prompt for " + check + " automatically on the sign-in screen");
         EXPECT_EQ(controller.privacyNote().get_text().raw(),
                   "Your email and password are stored in " + std::string(DesktopWords::keyring) +
@@ -374,14 +380,14 @@ TEST_F(SettingsWindow, TextsNameTheUserCheckAndTheLoginKeyring) {
 TEST_F(SettingsWindow, ControlsWriteTheSettingsAndReportToTheApp) {
     SettingsWindowController controller(settings, store, biometry);
 
-    controller.autoLockPopup().set_selected(2);
+    adw_combo_row_set_selected(controller.autoLockPopup(), 2);
     EXPECT_EQ(settings.autoLockPolicy(), AutoLockPolicy::after30Minutes);
     controller.lockEnabledCheckbox().set_active(false);
     EXPECT_FALSE(settings.touchIDLockEnabled());
-    EXPECT_FALSE(controller.autoLockPopup().is_sensitive());
+    EXPECT_FALSE(gtk_widget_is_sensitive(GTK_WIDGET(controller.autoLockPopup())));
     controller.lockEnabledCheckbox().set_active(true);
-    EXPECT_TRUE(controller.autoLockPopup().is_sensitive());
-    EXPECT_EQ(controller.autoLockPopup().get_selected(), 2u) << "the stored policy comes back";
+    EXPECT_TRUE(gtk_widget_is_sensitive(GTK_WIDGET(controller.autoLockPopup())));
+    EXPECT_EQ(adw_combo_row_get_selected(controller.autoLockPopup()), 2u) << "the stored policy comes back";
 
     std::vector<bool> toolbar;
     controller.onToolbarVisibilityChanged = [&](bool visible) { toolbar.push_back(visible); };
@@ -443,6 +449,46 @@ TEST_F(SettingsWindow, UnavailableControlsAreDimmedToHalfAndShowNoChoice) {
     EXPECT_TRUE(controller.autoPromptCheckbox().is_sensitive());
     EXPECT_TRUE(controller.autoPromptCheckbox().get_active()) << "the stored choice is back";
     setDark(false);
+}
+
+// The window is built from the desktop's own preference widgets: each group titled as the
+// section it holds, each on/off choice a row with a switch, the policy a combo row.
+TEST_F(SettingsWindow, SectionsAreTheDesktopsPreferenceGroupsAndRows) {
+    SettingsWindowController controller(settings, store, biometry);
+    // The heading the group shows above its rows.
+    const std::function<std::string(GtkWidget*)> heading = [&](GtkWidget* widget) {
+        if (GTK_IS_LABEL(widget) && gtk_widget_has_css_class(widget, "heading"))
+            return std::string(gtk_label_get_text(GTK_LABEL(widget)));
+        for (GtkWidget* child = gtk_widget_get_first_child(widget); child;
+             child = gtk_widget_get_next_sibling(child)) {
+            if (std::string found = heading(child); !found.empty()) return found;
+        }
+        return std::string();
+    };
+    const auto groupOf = [&](GtkWidget* widget) {
+        GtkWidget* group = gtk_widget_get_ancestor(widget, ADW_TYPE_PREFERENCES_GROUP);
+        return group ? heading(group) : std::string();
+    };
+    const std::string keyring(DesktopWords::keyringTitle);
+    const std::pair<Gtk::Switch*, std::string> switches[] = {
+        {&controller.lockEnabledCheckbox(), "App Lock"},
+        {&controller.autoPromptCheckbox(), "Quick Sign-In (" + keyring + ")"},
+        {&controller.openInTabsCheckbox(), "Window & Navigation"},
+        {&controller.showToolbarCheckbox(), "Window & Navigation"},
+    };
+    for (const auto& [control, group] : switches) {
+        EXPECT_NE(gtk_widget_get_ancestor(GTK_WIDGET(control->gobj()), ADW_TYPE_ACTION_ROW), nullptr);
+        EXPECT_EQ(groupOf(GTK_WIDGET(control->gobj())), group);
+    }
+    EXPECT_EQ(rowTitle(controller.openInTabsCheckbox()),
+              "Open calculators and internal links in tabs");
+    EXPECT_EQ(rowTitle(controller.showToolbarCheckbox()), "Show top navigation bar");
+    EXPECT_TRUE(ADW_IS_COMBO_ROW(controller.autoLockPopup()));
+    EXPECT_STREQ(adw_preferences_row_get_title(ADW_PREFERENCES_ROW(controller.autoLockPopup())),
+                 "Auto-lock:");
+    EXPECT_EQ(groupOf(GTK_WIDGET(controller.autoLockPopup())), "App Lock");
+    EXPECT_EQ(groupOf(GTK_WIDGET(controller.removeLoginButton().gobj())),
+              "Quick Sign-In (" + keyring + ")");
 }
 
 }  // namespace
