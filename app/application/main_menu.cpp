@@ -17,7 +17,7 @@ const std::vector<MainMenu::Menu>& MainMenu::menus() {
     const std::string appName(AppConfig::appName);
     static const std::vector<Menu> table{
         {appName,
-         {{{"About " + appName, "about", {}}, {"Check for Updates\u2026", "check-for-updates", {}}},
+         {{{"About " + appName, "about", {}}, {"Check for Updates", "check-for-updates", {}}},
           {{"Settings\u2026", "openSettings", keysOf(DesktopWords::settingsShortcut)},
            // Ctrl+Alt+L locks the whole screen on many desktops.
            {"Lock " + appName, "lockNow", keysOf(DesktopWords::lockShortcut)}},
@@ -53,8 +53,8 @@ const std::vector<MainMenu::Menu>& MainMenu::menus() {
            {"Start / Stop Recording", "toggleMeetingRecording", {"<Primary><Alt><Shift>r"}},
            {"Pause / Resume Recording", "toggleMeetingPause", {"<Primary><Shift>p"}}},
           {{"Copy Notes & Transcript", "copyMeetingNotes", {}},
-           {"Save Transcript (.vtt)\u2026", "exportMeetingVtt", {}},
-           {"Save Notes & Transcript (.md)\u2026", "exportMeetingMd", {}}}}},
+           {"Save Transcript (.vtt)", "exportMeetingVtt", {}},
+           {"Save Notes & Transcript (.md)", "exportMeetingMd", {}}}}},
         {"Window",
          {{{"Minimize", "minimize", {"<Primary>m"}}, {"Zoom", "zoom-window", {}}},
           {{"Show Previous Tab", "show-previous-tab", {}},

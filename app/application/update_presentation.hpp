@@ -27,7 +27,7 @@ class UpdatePresentation : public std::enable_shared_from_this<UpdatePresentatio
     UpdateManager& manager() { return *manager_; }
     // The window's mandatory update screen for the manifest in force, or none.
     void apply(BrowserWindowController& window);
-    // "Check for Updates…": the updater's own check, or the manual download without one;
+    // "Check for Updates": the updater's own check, or the manual download without one;
     // then a fresh look at the manifest.
     void checkForUpdates();
     // The manifest is read again when it is old.

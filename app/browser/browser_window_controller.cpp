@@ -36,6 +36,8 @@ BrowserWindowController::BrowserWindowController(Options options, AppSettings& s
       webViewDelegate_(*webView_, settings, options.isPrimaryWindow, [this] { return window(); }) {
     // The page paints its own background; the window shows through while it loads.
     webView_->setDrawsBackground(false);
+    // A pop-up has no history worth swiping through.
+    webView_->setBackForwardGesturesEnabled(!isPopupWindow_);
 
     setupObservers();
     setupPageBridge();
@@ -51,6 +53,10 @@ BrowserWindowController::~BrowserWindowController() {
     if (lockFade_) {
         adw_animation_skip(lockFade_);
         g_object_unref(lockFade_);
+    }
+    if (progressFade_) {
+        adw_animation_skip(progressFade_);
+        g_object_unref(progressFade_);
     }
     splashSafetyTimer_.disconnect();
 }
@@ -136,6 +142,8 @@ void BrowserWindowController::setupToolbar() {
 // lock and then the mandatory update screen cover all of that and the offer banner; the
 // update screen is raised to the top of them whenever it shows.
 void BrowserWindowController::setupLayout(bool showSplash) {
+    // The page paints its own background; until it does, the window's colour shows.
+    root_.add_css_class("qd-page");
     webView_->widget().set_hexpand(true);
     webView_->widget().set_vexpand(true);
     pageOverlay_.set_child(webView_->widget());
@@ -497,7 +505,7 @@ void BrowserWindowController::updateLoadingState() {
     } else {
         setToolbarIcon(reloadButton_, "arrow.clockwise", "Reload");
     }
-    if (!loading) progressBar_.set_opacity(0);
+    if (!loading) fadeOutProgressBar();
     updateNavigationButtons();
 }
 
@@ -505,10 +513,26 @@ void BrowserWindowController::updateProgress(double progress) {
     progress = std::clamp(progress, 0.0, 1.0);
     progressBar_.set_fraction(progress);
     if (progress > 0.02 && progress < 0.99) {
+        if (progressFade_) adw_animation_reset(progressFade_);
         progressBar_.set_opacity(1);
     } else if (progress >= 0.99) {
-        progressBar_.set_opacity(0);
+        fadeOutProgressBar();
     }
+}
+
+void BrowserWindowController::fadeOutProgressBar() {
+    const double opacity = progressBar_.get_opacity();
+    if (opacity == 0) return;
+    if (!progressFade_) {
+        auto* target = adw_property_animation_target_new(G_OBJECT(progressBar_.gobj()), "opacity");
+        progressFade_ = adw_timed_animation_new(GTK_WIDGET(progressBar_.gobj()), opacity, 0,
+                                                progressFadeMilliseconds, target);
+    } else if (adw_animation_get_state(progressFade_) == ADW_ANIMATION_PLAYING) {
+        return;
+    }
+    adw_timed_animation_set_value_from(ADW_TIMED_ANIMATION(progressFade_), opacity);
+    adw_animation_reset(progressFade_);
+    adw_animation_play(progressFade_);
 }
 
 void BrowserWindowController::updateTitle() {

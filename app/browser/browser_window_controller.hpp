@@ -60,6 +60,7 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     static constexpr unsigned meetingDrawerOpeningMilliseconds = 220;
     static constexpr unsigned meetingDrawerClosingMilliseconds = 180;
     static constexpr int meetingPillInset = 18;
+    static constexpr unsigned progressFadeMilliseconds = 250;
 
     BrowserWindowController(Options options, AppSettings& settings);
     ~BrowserWindowController();
@@ -186,6 +187,7 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     void updateNavigationButtons();
     void updateLoadingState();
     void updateProgress(double progress);
+    void fadeOutProgressBar();
     void updateTitle();
     void setupPageBridge();
     void setupMeetingWorkspace();
@@ -235,6 +237,7 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     CollapsedMeetingPillView collapsedMeetingPill_;
     bool isMeetingDrawerOpen_ = false;
     Gtk::ProgressBar progressBar_;
+    AdwAnimation* progressFade_ = nullptr;
     TouchIDLockOverlayView lockOverlay_;
     AdwAnimation* lockFade_ = nullptr;
     bool isLocked_ = false;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "core/meeting/meeting_pause_toggle.hpp"
 #include "core/meeting/meeting_recording_toggle.hpp"
 #include "platform/meeting/meeting_journal_location.hpp"
 #include "platform/speech/pocket_sphinx_transcriber.hpp"
@@ -29,7 +30,7 @@ MeetingCommands::MeetingCommands(Gtk::Application& application,
         if (onShowMeeting) onShowMeeting();
     };
     addAction("toggleMeetingRecording", [this] { toggleMeetingRecording(); });
-    addAction("toggleMeetingPause", [this] { coordinator_->togglePauseResume(); });
+    addAction("toggleMeetingPause", [this] { toggleMeetingPause(); });
     addAction("copyMeetingNotes", [this] { coordinator_->copyMarkdownToClipboard(); });
     addAction("exportMeetingVtt", [this] { coordinator_->exportWebVTT(); });
     addAction("exportMeetingMd", [this] { coordinator_->exportMarkdown(); });
@@ -60,6 +61,20 @@ void MeetingCommands::toggleMeetingRecording() {
             return;
         case MeetingRecordingToggle::Outcome::askToSignIn:
             if (showInfo) showInfo(std::string(MeetingRecordingToggle::signInMessage));
+            return;
+    }
+}
+
+void MeetingCommands::toggleMeetingPause() {
+    switch (MeetingPauseToggle::decide(hasActiveWindow && hasActiveWindow(),
+                                       coordinator_->session().state().kind())) {
+        case MeetingPauseToggle::Outcome::nothing:
+            return;
+        case MeetingPauseToggle::Outcome::togglePause:
+            coordinator_->togglePauseResume();
+            return;
+        case MeetingPauseToggle::Outcome::sayNothingIsRecorded:
+            if (showInfo) showInfo(std::string(MeetingPauseToggle::nothingRecordedMessage));
             return;
     }
 }

@@ -43,6 +43,7 @@ class MeetingCommands {
 
   private:
     void toggleMeetingRecording();
+    void toggleMeetingPause();
     void addAction(const char* name, std::function<void()> command);
 
     Gtk::Application& application_;

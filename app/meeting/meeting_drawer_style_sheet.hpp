@@ -57,6 +57,8 @@ inline constexpr const char* meetingDrawerStyleSheet = R"css(
 .qd-meeting-drawer .qd-drawer-status.success { color: #32825A; }
 .qd-meeting-drawer.dark .qd-drawer-status.success { color: #7BB661; }
 .qd-meeting-drawer .qd-drawer-status.error { color: #8D1900; }
+/* Two titled pills with icons share a row: narrower sides let both fit the drawer. */
+.qd-meeting-drawer button.qd-pill.qd-drawer-half-width { padding-left: 6px; padding-right: 6px; }
 .qd-meeting-drawer.dark .qd-drawer-status.error { color: #FF867C; }
 )css";
 

@@ -115,9 +115,15 @@ MeetingDrawerView::MeetingDrawerView()
     hairline_.add_css_class("qd-drawer-hairline");
     hairline_.set_size_request(1, -1);
     content_.set_margin(14);
-    content_.set_hexpand(true);
+    // What the drawer shows never asks for room: the window gives it its width, and a
+    // window too short for it scrolls the drawer instead of growing. The page beside it
+    // keeps its place whatever the meeting's state or notice.
+    contentScroll_.set_policy(Gtk::PolicyType::EXTERNAL, Gtk::PolicyType::AUTOMATIC);
+    contentScroll_.set_hexpand(true);
+    contentScroll_.set_vexpand(true);
+    contentScroll_.set_child(content_);
     append(hairline_);
-    append(content_);
+    append(contentScroll_);
 
     buildHeader();
     buildControlsCard();
@@ -278,6 +284,7 @@ void MeetingDrawerView::buildExportCard() {
     postUploadRow_.set_visible(false);
     for (QDPillButton* button : {&openNoteButton_, &copyEmailButton_}) {
         button->set_size_request(-1, 32);
+        button->add_css_class("qd-drawer-half-width");
         postUploadRow_.append(*button);
     }
     openNoteButton_.signal_clicked().connect([this] { handleOpenUploadedNote(); });

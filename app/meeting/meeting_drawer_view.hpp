@@ -130,6 +130,7 @@ class MeetingDrawerView : public Gtk::Box {
     bool settingNotes_ = false;
 
     Gtk::Box hairline_;
+    Gtk::ScrolledWindow contentScroll_;
     Gtk::Box content_{Gtk::Orientation::VERTICAL, 12};
 
     Gtk::Box header_{Gtk::Orientation::HORIZONTAL, 8};

@@ -13,20 +13,19 @@ namespace {
 constexpr const char* styleSheet = R"css(
 .qd-settings { background-color: #F6F6F6; padding: 20px 20px 18px 20px; }
 .qd-settings.dark { background-color: #181818; }
-.qd-settings .qd-settings-card {
-  background-color: #FFFFFF; border: 1px solid #E8E8E8; border-radius: 16px;
-  padding: 14px 16px 14px 16px;
+.qd-settings list.boxed-list {
+  background-color: #FFFFFF; border-radius: 16px; box-shadow: 0 0 0 1px #E8E8E8;
 }
-.qd-settings.dark .qd-settings-card { background-color: #1C1C1C; border-color: alpha(#DEDDDB, 0.14); }
-.qd-settings .qd-settings-card-title { color: #1C1C1C; font-size: 14.5px; font-weight: bold; }
-.qd-settings.dark .qd-settings-card-title { color: #DEDDDB; }
+.qd-settings.dark list.boxed-list {
+  background-color: #1C1C1C; box-shadow: 0 0 0 1px alpha(#DEDDDB, 0.14);
+}
+.qd-settings preferencesgroup label.heading { color: #1C1C1C; font-size: 14.5px; font-weight: bold; }
+.qd-settings.dark preferencesgroup label.heading { color: #DEDDDB; }
 .qd-settings .qd-settings-muted { color: #555555; }
 .qd-settings.dark .qd-settings-muted { color: #BBBBBB; }
 .qd-settings .qd-settings-saved { color: #32825A; }
 .qd-settings.dark .qd-settings-saved { color: #7BB661; }
-.qd-settings checkbutton label { font-size: 13.5px; font-weight: 500; }
-.qd-settings .qd-settings-autolock { font-size: 13px; font-weight: 500; }
-.qd-settings dropdown { font-size: 12.5px; font-weight: 500; }
+.qd-settings row label.title { font-size: 13.5px; font-weight: 500; }
 .qd-settings .qd-settings-status { font-size: 13px; font-weight: 600; }
 .qd-settings .qd-settings-note { font-size: 12px; }
 .qd-settings .qd-settings-footer { font-size: 12px; font-weight: 500; }
@@ -70,31 +69,35 @@ SettingsWindowController::~SettingsWindowController() {
     }
 }
 
-Gtk::Box& SettingsWindowController::addCard(const std::string& title) {
-    auto card = std::make_unique<Gtk::Box>(Gtk::Orientation::VERTICAL, 10);
-    card->add_css_class("qd-settings-card");
-    auto heading = std::make_unique<Gtk::Label>(title);
-    heading->add_css_class("qd-settings-card-title");
-    heading->set_xalign(0);
-    card->append(*heading);
-    rootView_.append(*card);
-    Gtk::Box& added = *card;
-    ownedWidgets_.push_back(std::move(heading));
-    ownedWidgets_.push_back(std::move(card));
-    return added;
+AdwPreferencesGroup* SettingsWindowController::addGroup(const std::string& title) {
+    auto* group = ADW_PREFERENCES_GROUP(adw_preferences_group_new());
+    // The group's title is markup.
+    gchar* escaped = g_markup_escape_text(title.c_str(), -1);
+    adw_preferences_group_set_title(group, escaped);
+    g_free(escaped);
+    Gtk::Widget* wrapped = Glib::wrap(GTK_WIDGET(group));
+    rootView_.append(*wrapped);
+    ownedWidgets_.emplace_back(wrapped);
+    return group;
+}
+
+AdwActionRow* SettingsWindowController::addSwitchRow(AdwPreferencesGroup* group,
+                                                     Gtk::Switch& control,
+                                                     const std::string& title) {
+    auto* row = ADW_ACTION_ROW(adw_action_row_new());
+    adw_preferences_row_set_use_markup(ADW_PREFERENCES_ROW(row), FALSE);
+    adw_preferences_row_set_title(ADW_PREFERENCES_ROW(row), title.c_str());
+    control.set_valign(Gtk::Align::CENTER);
+    adw_action_row_add_suffix(row, GTK_WIDGET(control.gobj()));
+    // A click anywhere on the row flips the switch.
+    adw_action_row_set_activatable_widget(row, GTK_WIDGET(control.gobj()));
+    adw_preferences_group_add(group, GTK_WIDGET(row));
+    return row;
 }
 
 void SettingsWindowController::buildLayout() {
     rootView_.add_css_class("qd-settings");
     rootView_.set_valign(Gtk::Align::FILL);
-
-    std::vector<const char*> titles;
-    for (AutoLockPolicy policy : auto_lock_policy::allCases) {
-        titles.push_back(auto_lock_policy::displayTitle(policy).data());
-    }
-    titles.push_back(nullptr);
-    autoLockPopup_ = Glib::wrap(GTK_DROP_DOWN(gtk_drop_down_new_from_strings(titles.data())));
-    ownedWidgets_.emplace_back(autoLockPopup_);
 
     auto rowOf = [this](std::initializer_list<Gtk::Widget*> children) -> Gtk::Box& {
         auto row = std::make_unique<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 10);
@@ -103,40 +106,55 @@ void SettingsWindowController::buildLayout() {
         ownedWidgets_.push_back(std::move(row));
         return made;
     };
+    // Under a group's list: the controls that are no preference rows.
+    auto belowList = [&](AdwPreferencesGroup* group, std::initializer_list<Gtk::Widget*> children) {
+        auto box = std::make_unique<Gtk::Box>(Gtk::Orientation::VERTICAL, 10);
+        box->set_margin_top(10);
+        for (Gtk::Widget* child : children) box->append(*child);
+        adw_preferences_group_add(group, GTK_WIDGET(box->gobj()));
+        ownedWidgets_.push_back(std::move(box));
+    };
     auto pill = [](Gtk::Button& button, int minimumWidth) {
         button.set_size_request(minimumWidth, 32);
         button.set_halign(Gtk::Align::START);
     };
 
-    Gtk::Box& lockCard = addCard("App Lock");
-    lockCard.append(lockEnabledCheckbox_);
-    autoLockLabel_.add_css_class("qd-settings-autolock");
-    autoLockLabel_.add_css_class("qd-settings-muted");
-    Gtk::Box& policyRow = rowOf({&autoLockLabel_, autoLockPopup_});
-    policyRow.set_valign(Gtk::Align::CENTER);
-    lockCard.append(policyRow);
+    AdwPreferencesGroup* lockGroup = addGroup("App Lock");
+    lockEnabledRow_ = addSwitchRow(lockGroup, lockEnabledCheckbox_, "");
+    std::vector<const char*> titles;
+    for (AutoLockPolicy policy : auto_lock_policy::allCases) {
+        titles.push_back(auto_lock_policy::displayTitle(policy).data());
+    }
+    titles.push_back(nullptr);
+    autoLockPopup_ = ADW_COMBO_ROW(adw_combo_row_new());
+    adw_preferences_row_set_title(ADW_PREFERENCES_ROW(autoLockPopup_), "Auto-lock:");
+    GtkStringList* policies = gtk_string_list_new(titles.data());
+    adw_combo_row_set_model(autoLockPopup_, G_LIST_MODEL(policies));
+    g_object_unref(policies);
+    adw_combo_row_set_expression(
+        autoLockPopup_, gtk_property_expression_new(GTK_TYPE_STRING_OBJECT, nullptr, "string"));
+    adw_preferences_group_add(lockGroup, GTK_WIDGET(autoLockPopup_));
     pill(lockNowBtn_, 150);
-    lockCard.append(lockNowBtn_);
+    belowList(lockGroup, {&lockNowBtn_});
 
-    Gtk::Box& signInCard =
-        addCard("Quick Sign-In (" + std::string(DesktopWords::keyringTitle) + ")");
+    AdwPreferencesGroup* signInGroup =
+        addGroup("Quick Sign-In (" + std::string(DesktopWords::keyringTitle) + ")");
+    autoPromptRow_ = addSwitchRow(signInGroup, autoPromptCheckbox_, "");
     keychainStatusLabel_.add_css_class("qd-settings-status");
     keychainStatusLabel_.set_xalign(0);
-    signInCard.append(keychainStatusLabel_);
-    signInCard.append(autoPromptCheckbox_);
     pill(saveLoginButton_, 172);
     pill(removeLoginButton_, 164);
-    signInCard.append(rowOf({&saveLoginButton_, &removeLoginButton_}));
     privacyNote_.add_css_class("qd-settings-note");
     privacyNote_.add_css_class("qd-settings-muted");
     privacyNote_.set_wrap(true);
     privacyNote_.set_xalign(0);
     privacyNote_.set_max_width_chars(70);
-    signInCard.append(privacyNote_);
+    belowList(signInGroup, {&keychainStatusLabel_, &rowOf({&saveLoginButton_, &removeLoginButton_}),
+                            &privacyNote_});
 
-    Gtk::Box& windowCard = addCard("Window & Navigation");
-    windowCard.append(openInTabsCheckbox_);
-    windowCard.append(showToolbarCheckbox_);
+    AdwPreferencesGroup* windowGroup = addGroup("Window & Navigation");
+    addSwitchRow(windowGroup, openInTabsCheckbox_, "Open calculators and internal links in tabs");
+    addSwitchRow(windowGroup, showToolbarCheckbox_, "Show top navigation bar");
 
     pill(openDownloadsBtn_, 168);
     pill(clearCacheBtn_, 160);
@@ -149,36 +167,42 @@ void SettingsWindowController::buildLayout() {
     footerLabel_.set_xalign(0);
     rootView_.append(footerLabel_);
 
-    window_.set_child(rootView_);
+    // Preference rows are taller than the window's fixed height may hold on every desktop.
+    scroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
+    scroller_.set_child(rootView_);
+    window_.set_child(scroller_);
 }
 
 void SettingsWindowController::wireControls() {
     // Reflecting the settings into the controls must not write them back.
-    lockEnabledCheckbox_.signal_toggled().connect([this] {
+    lockEnabledCheckbox_.property_active().signal_changed().connect([this] {
         if (refreshing_) return;
         settings_.setTouchIDLockEnabled(lockEnabledCheckbox_.get_active());
         refreshValues();
     });
-    autoLockPopup_->property_selected().signal_changed().connect([this] {
-        if (refreshing_) return;
-        const auto index = autoLockPopup_->get_selected();
-        if (index < auto_lock_policy::allCases.size()) {
-            settings_.setAutoLockPolicy(auto_lock_policy::allCases[index]);
-        }
-    });
+    g_signal_connect(autoLockPopup_, "notify::selected",
+                     G_CALLBACK(+[](AdwComboRow* popup, GParamSpec*, gpointer data) {
+                         auto* self = static_cast<SettingsWindowController*>(data);
+                         if (self->refreshing_) return;
+                         const auto index = adw_combo_row_get_selected(popup);
+                         if (index < auto_lock_policy::allCases.size()) {
+                             self->settings_.setAutoLockPolicy(auto_lock_policy::allCases[index]);
+                         }
+                     }),
+                     this);
     lockNowBtn_.signal_clicked().connect([this] {
         window_.close();
         if (onLockNowRequested) onLockNowRequested();
     });
-    autoPromptCheckbox_.signal_toggled().connect([this] {
+    autoPromptCheckbox_.property_active().signal_changed().connect([this] {
         if (!refreshing_) settings_.setAutoPromptQuickSignIn(autoPromptCheckbox_.get_active());
     });
     saveLoginButton_.signal_clicked().connect([this] { presentSaveDialog(); });
     removeLoginButton_.signal_clicked().connect([this] { presentRemoveDialog(); });
-    openInTabsCheckbox_.signal_toggled().connect([this] {
+    openInTabsCheckbox_.property_active().signal_changed().connect([this] {
         if (!refreshing_) settings_.setOpenLinksInTabs(openInTabsCheckbox_.get_active());
     });
-    showToolbarCheckbox_.signal_toggled().connect([this] {
+    showToolbarCheckbox_.property_active().signal_changed().connect([this] {
         if (refreshing_) return;
         const bool visible = showToolbarCheckbox_.get_active();
         settings_.setShowToolbar(visible);
@@ -196,8 +220,11 @@ void SettingsWindowController::refreshValues() {
     refreshing_ = true;
     // Named after what the user check will ask for, which an enrolled finger changes.
     const std::string check(biometry_kind::checkPhrase(authenticator_.availableBiometry()));
-    lockEnabledCheckbox_.set_label("Require " + check + " when reopening or waking");
-    autoPromptCheckbox_.set_label("Prompt for " + check + " automatically on the sign-in screen");
+    adw_preferences_row_set_title(ADW_PREFERENCES_ROW(lockEnabledRow_),
+                                  ("Require " + check + " when reopening or waking").c_str());
+    adw_preferences_row_set_title(
+        ADW_PREFERENCES_ROW(autoPromptRow_),
+        ("Prompt for " + check + " automatically on the sign-in screen").c_str());
     privacyNote_.set_text("Your email and password are stored in " +
                           std::string(DesktopWords::keyring) +
                           ", encrypted with your desktop login, and are only filled into the "
@@ -210,10 +237,9 @@ void SettingsWindowController::refreshValues() {
     lockEnabledCheckbox_.set_active(lockEnabled);
     const auto policy = std::find(auto_lock_policy::allCases.begin(),
                                   auto_lock_policy::allCases.end(), settings_.autoLockPolicy());
-    autoLockPopup_->set_selected(
-        static_cast<guint>(std::distance(auto_lock_policy::allCases.begin(), policy)));
-    autoLockPopup_->set_sensitive(lockEnabled);
-    autoPromptCheckbox_.set_active(settings_.autoPromptQuickSignIn());
+    adw_combo_row_set_selected(autoLockPopup_, static_cast<guint>(std::distance(
+                                                   auto_lock_policy::allCases.begin(), policy)));
+    gtk_widget_set_sensitive(GTK_WIDGET(autoLockPopup_), lockEnabled);
 
     const auto savedEmail = credentialStore_.savedEmail();
     const std::string keyring(DesktopWords::keyring);
@@ -229,8 +255,10 @@ void SettingsWindowController::refreshValues() {
     saveLoginButton_.labelText = savedEmail ? "Update Saved Login…" : "Save Login…";
     saveLoginButton_.applyStyle();
     removeLoginButton_.set_sensitive(savedEmail.has_value());
-    removeLoginButton_.set_opacity(savedEmail ? 1.0 : 0.45);
-    autoPromptCheckbox_.set_sensitive(savedEmail.has_value());
+    // Without a saved login there is nothing to prompt for: the switch shows off, and the
+    // stored choice comes back with the next saved login.
+    gtk_widget_set_sensitive(GTK_WIDGET(autoPromptRow_), savedEmail.has_value());
+    autoPromptCheckbox_.set_active(savedEmail && settings_.autoPromptQuickSignIn());
 
     openInTabsCheckbox_.set_active(settings_.openLinksInTabs());
     showToolbarCheckbox_.set_active(settings_.showToolbar());

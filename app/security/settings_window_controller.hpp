@@ -50,16 +50,16 @@ class SettingsWindowController {
     void presentRemoveDialog();
 
     // The controls, for the application's tests.
-    Gtk::CheckButton& lockEnabledCheckbox() { return lockEnabledCheckbox_; }
-    Gtk::DropDown& autoLockPopup() { return *autoLockPopup_; }
+    Gtk::Switch& lockEnabledCheckbox() { return lockEnabledCheckbox_; }
+    AdwComboRow* autoLockPopup() { return autoLockPopup_; }
     Gtk::Button& lockNowButton() { return lockNowBtn_; }
-    Gtk::CheckButton& autoPromptCheckbox() { return autoPromptCheckbox_; }
+    Gtk::Switch& autoPromptCheckbox() { return autoPromptCheckbox_; }
     Gtk::Label& keychainStatusLabel() { return keychainStatusLabel_; }
     Gtk::Label& privacyNote() { return privacyNote_; }
     Gtk::Button& saveLoginButton() { return saveLoginButton_; }
     Gtk::Button& removeLoginButton() { return removeLoginButton_; }
-    Gtk::CheckButton& openInTabsCheckbox() { return openInTabsCheckbox_; }
-    Gtk::CheckButton& showToolbarCheckbox() { return showToolbarCheckbox_; }
+    Gtk::Switch& openInTabsCheckbox() { return openInTabsCheckbox_; }
+    Gtk::Switch& showToolbarCheckbox() { return showToolbarCheckbox_; }
     // The heading and text of the alert on screen, if any.
     std::optional<std::pair<std::string, std::string>> visibleAlert() const;
     // The save dialog on screen, if any, with its two fields.
@@ -71,7 +71,9 @@ class SettingsWindowController {
 
   private:
     void buildLayout();
-    Gtk::Box& addCard(const std::string& title);
+    AdwPreferencesGroup* addGroup(const std::string& title);
+    AdwActionRow* addSwitchRow(AdwPreferencesGroup* group, Gtk::Switch& control,
+                               const std::string& title);
     void wireControls();
     void showAlert(const std::string& message, const std::string& informative);
     AdwMessageDialog* makeSheet(const std::string& heading, const std::string& body);
@@ -81,21 +83,23 @@ class SettingsWindowController {
     const BiometricAuthenticating& authenticator_;
 
     Gtk::Window window_;
+    Gtk::ScrolledWindow scroller_;
     Gtk::Box rootView_{Gtk::Orientation::VERTICAL, 14};
-    Gtk::CheckButton lockEnabledCheckbox_;
-    Gtk::Label autoLockLabel_{"Auto-lock:"};
-    Gtk::DropDown* autoLockPopup_ = nullptr;
+    Gtk::Switch lockEnabledCheckbox_;
+    AdwActionRow* lockEnabledRow_ = nullptr;
+    AdwComboRow* autoLockPopup_ = nullptr;
     QDPillButton lockNowBtn_{"Lock Now (" + std::string(DesktopWords::lockShortcut.label) + ")",
                              QDPillButton::Variant::secondary, "lock.fill", 12.5};
-    Gtk::CheckButton autoPromptCheckbox_;
+    Gtk::Switch autoPromptCheckbox_;
+    AdwActionRow* autoPromptRow_ = nullptr;
     Gtk::Label keychainStatusLabel_;
     QDPillButton saveLoginButton_{"Save Login…", QDPillButton::Variant::primary, std::nullopt,
                                   12.5};
     QDPillButton removeLoginButton_{"Remove Saved Login", QDPillButton::Variant::danger,
                                     std::nullopt, 12.5};
     Gtk::Label privacyNote_;
-    Gtk::CheckButton openInTabsCheckbox_{"Open calculators and internal links in tabs"};
-    Gtk::CheckButton showToolbarCheckbox_{"Show top navigation bar"};
+    Gtk::Switch openInTabsCheckbox_;
+    Gtk::Switch showToolbarCheckbox_;
     QDPillButton openDownloadsBtn_{"Open Downloads Folder", QDPillButton::Variant::secondary,
                                    std::nullopt, 12.5};
     QDPillButton clearCacheBtn_{"Clear Cache & Reload", QDPillButton::Variant::secondary,

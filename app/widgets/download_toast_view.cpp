@@ -1,6 +1,8 @@
 #include "app/widgets/download_toast_view.hpp"
 
 #include "app/base/desktop_launcher.hpp"
+#include "app/widgets/brand_resources.hpp"
+#include "app/widgets/view_style_sheet.hpp"
 
 namespace quendra {
 namespace {
@@ -8,33 +10,23 @@ namespace {
 constexpr unsigned fadeInMilliseconds = 200;
 constexpr unsigned fadeOutMilliseconds = 180;
 
-// Rounded, bordered and shadowed over the page; the colours follow light and dark.
+// Rounded, bordered and shadowed over the page, in the brand's surfaces and tints; the
+// palette behind the qd_ colours follows light and dark.
 constexpr const char* toastStyle = R"(
 .quendra-toast {
-  background-color: @window_bg_color;
-  color: @window_fg_color;
-  border: 1px solid alpha(@borders, 0.9);
+  background-color: @qd_card_background;
+  color: @qd_primary_text;
+  border: 1px solid @qd_card_border;
   border-radius: 16px;
   box-shadow: 0 4px 16px alpha(black, 0.16);
   padding: 9px 12px 9px 14px;
   margin: 18px;
 }
-.quendra-toast label.toast-text { font-size: 13px; font-weight: 500; }
-.quendra-toast button.toast-action { min-height: 26px; font-size: 11.5px; border-radius: 13px; }
-.quendra-toast image.success { color: @success_color; }
-.quendra-toast image.info { color: @accent_color; }
-.quendra-toast image.error { color: @error_color; }
+.quendra-toast button.toast-close { color: @qd_secondary_text; }
+.quendra-toast image.success { color: @qd_success_text; }
+.quendra-toast image.info { color: @qd_note_teal; }
+.quendra-toast image.error { color: @qd_error_text; }
 )";
-
-void installStyle() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    auto provider = Gtk::CssProvider::create();
-    provider->load_from_data(toastStyle);
-    Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), provider,
-                                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-}
 
 struct ToneStyle {
     const char* iconName;
@@ -56,7 +48,7 @@ ToneStyle styleOf(IconTone tone) {
 }  // namespace
 
 DownloadToastView::DownloadToastView() {
-    installStyle();
+    installViewStyleSheet(toastStyle);
     revealer_.set_transition_type(Gtk::RevealerTransitionType::CROSSFADE);
     revealer_.set_halign(Gtk::Align::END);
     revealer_.set_valign(Gtk::Align::END);
@@ -65,16 +57,14 @@ DownloadToastView::DownloadToastView() {
     box_.add_css_class("quendra-toast");
     box_.set_valign(Gtk::Align::CENTER);
     iconView_.set_pixel_size(16);
-    label_.add_css_class("toast-text");
+    BrandResources::setFont(label_, 13, Pango::Weight::MEDIUM);
     label_.set_ellipsize(Pango::EllipsizeMode::MIDDLE);
     label_.set_max_width_chars(34);
-    revealButton_.add_css_class("toast-action");
     revealButton_.set_size_request(108, 26);
-    openButton_.add_css_class("toast-action");
-    openButton_.add_css_class("suggested-action");
     openButton_.set_size_request(60, 26);
     closeButton_.set_icon_name("window-close-symbolic");
     closeButton_.add_css_class("flat");
+    closeButton_.add_css_class("toast-close");
     closeButton_.set_tooltip_text("Dismiss");
     for (Gtk::Widget* child : std::initializer_list<Gtk::Widget*>{
              &iconView_, &label_, &revealButton_, &openButton_, &closeButton_}) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/widgets/qd_pill_button.hpp"
 #include "core/widgets/download_notice.hpp"
 
 namespace quendra {
@@ -39,8 +40,9 @@ class DownloadToastView {
     Gtk::Box box_{Gtk::Orientation::HORIZONTAL, 8};
     Gtk::Image iconView_;
     Gtk::Label label_;
-    Gtk::Button revealButton_{"Show in Files"};
-    Gtk::Button openButton_{"Open"};
+    QDPillButton revealButton_{"Show in Files", QDPillButton::Variant::secondary, std::nullopt,
+                               11.5};
+    QDPillButton openButton_{"Open", QDPillButton::Variant::primary, std::nullopt, 11.5};
     Gtk::Button closeButton_;
     std::optional<std::filesystem::path> fileURL_;
     sigc::connection hideTimer_;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/configuration/app_config.hpp"
+#include "tests/support/main_context.hpp"
 
 namespace quendra::test {
 
@@ -21,11 +22,15 @@ inline const std::string appId(AppConfig::bundleIdentifier());
 
 class RunningApp {
   public:
-    RunningApp() {
+    // With `automation`, the app answers where its widgets are (QUENDRA_AUTOMATION=1).
+    explicit RunningApp(bool automation = false) {
         const char* argv[] = {QUENDRA_APP_BINARY, nullptr};
+        gchar** environment = g_get_environ();
+        if (automation) environment = g_environ_setenv(environment, "QUENDRA_AUTOMATION", "1", TRUE);
         GError* error = nullptr;
-        g_spawn_async(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD,
+        g_spawn_async(nullptr, const_cast<char**>(argv), environment, G_SPAWN_DO_NOT_REAP_CHILD,
                       nullptr, nullptr, &pid_, &error);
+        g_strfreev(environment);
         if (error) {
             ADD_FAILURE() << error->message;
             g_error_free(error);
@@ -60,10 +65,8 @@ class RunningApp {
     }
 
     std::set<std::string> exportedActions() const {
-        std::string path = "/" + appId;
-        std::replace(path.begin(), path.end(), '.', '/');
         GVariant* reply = g_dbus_connection_call_sync(
-            bus_, appId.c_str(), path.c_str(), "org.gtk.Actions", "List", nullptr,
+            bus_, appId.c_str(), objectPath().c_str(), "org.gtk.Actions", "List", nullptr,
             G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
         std::set<std::string> names;
         if (!reply) return names;
@@ -78,10 +81,8 @@ class RunningApp {
 
     // Whether the app would carry out `action` now, as the desktop asks it.
     std::optional<bool> isActionEnabled(const std::string& action) const {
-        std::string path = "/" + appId;
-        std::replace(path.begin(), path.end(), '.', '/');
         GVariant* reply = g_dbus_connection_call_sync(
-            bus_, appId.c_str(), path.c_str(), "org.gtk.Actions", "Describe",
+            bus_, appId.c_str(), objectPath().c_str(), "org.gtk.Actions", "Describe",
             g_variant_new("(s)", action.c_str()), G_VARIANT_TYPE("((bgav))"),
             G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
         if (!reply) return std::nullopt;
@@ -91,7 +92,60 @@ class RunningApp {
         return enabled;
     }
 
+    // Whether the active window shows a widget with exactly this text; none when the app
+    // gave no answer. Needs the app started with automation.
+    std::optional<bool> showsText(const std::string& text) const {
+        const std::string element = "native:" + text;
+        const std::string prefix = "|" + element + "|";
+        GVariantBuilder parameters;
+        g_variant_builder_init(&parameters, G_VARIANT_TYPE("av"));
+        g_variant_builder_add(&parameters, "v", g_variant_new("(ss)", "", element.c_str()));
+        GVariantBuilder platformData;
+        g_variant_builder_init(&platformData, G_VARIANT_TYPE("a{sv}"));
+        GVariant* done = g_dbus_connection_call_sync(
+            bus_, appId.c_str(), objectPath().c_str(), "org.gtk.Actions", "Activate",
+            g_variant_new("(sava{sv})", "automation-locate", &parameters, &platformData), nullptr,
+            G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+        if (!done) return std::nullopt;
+        g_variant_unref(done);
+        std::string answer;
+        const bool answered = runMainContextUntil([&] {
+            answer = actionState("automation-locate");
+            return answer.starts_with(prefix);
+        });
+        if (!answered) return std::nullopt;
+        return answer != prefix + "missing";
+    }
+
   private:
+    static std::string objectPath() {
+        std::string path = "/" + appId;
+        std::replace(path.begin(), path.end(), '.', '/');
+        return path;
+    }
+
+    // The text state of `action`, "" when it has none.
+    std::string actionState(const std::string& action) const {
+        GVariant* reply = g_dbus_connection_call_sync(
+            bus_, appId.c_str(), objectPath().c_str(), "org.gtk.Actions", "Describe",
+            g_variant_new("(s)", action.c_str()), G_VARIANT_TYPE("((bgav))"),
+            G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+        if (!reply) return "";
+        GVariantIter* states = nullptr;
+        g_variant_get(reply, "((bgav))", nullptr, nullptr, &states);
+        std::string text;
+        if (GVariant* state = states ? g_variant_iter_next_value(states) : nullptr) {
+            GVariant* value = g_variant_get_variant(state);
+            if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING))
+                text = g_variant_get_string(value, nullptr);
+            g_variant_unref(value);
+            g_variant_unref(state);
+        }
+        if (states) g_variant_iter_free(states);
+        g_variant_unref(reply);
+        return text;
+    }
+
     GPid pid_ = 0;
     bool reaped_ = false;
     GDBusConnection* bus_ = nullptr;

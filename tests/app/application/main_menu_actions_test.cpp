@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
+#include <string>
 #include <nlohmann/json.hpp>
 
 #include "app/application/main_menu.hpp"
+#include "core/meeting/meeting_pause_toggle.hpp"
 #include "platform/configuration/json_file_store.hpp"
 #include "tests/support/main_context.hpp"
 #include "tests/support/running_app.hpp"
@@ -72,6 +75,36 @@ TEST(MainMenuActionsTest, WhileLockedNoCommandReachesThePageOrTheMeetingsContent
             << action << " still runs while locked";
     }
     for (const auto& action : stayInReach) EXPECT_TRUE(enabled(action)) << action;
+    EXPECT_EQ(gapplicationAction("quit"), 0);
+    EXPECT_TRUE(test::runMainContextUntil([&] { return app.exited(); }));
+}
+
+// On the desktop a title ends in an ellipsis when the command asks for more before it acts
+// (a dialog, a window of choices, a search field); one that acts at once, such as saving
+// straight to Downloads, has none.
+TEST(MainMenuActionsTest, OnlyCommandsThatAskForMoreEndInAnEllipsis) {
+    const std::set<std::string> asksForMore = {"openSettings", "print", "find"};
+    for (const auto& menu : MainMenu::menus()) {
+        for (const auto& section : menu.sections) {
+            for (const auto& item : section) {
+                EXPECT_EQ(item.title.ends_with("\u2026"), asksForMore.contains(item.action))
+                    << item.title;
+                EXPECT_EQ(item.title.find("..."), std::string::npos) << item.title;
+            }
+        }
+    }
+}
+
+// Asked to pause or resume with no meeting running, the app says so instead of passing
+// over the command in silence.
+TEST(MainMenuActionsTest, PausingWithNoMeetingRunningSaysThereIsNone) {
+    RunningApp app(true);
+    ASSERT_TRUE(test::runMainContextUntil([&] { return app.ownsItsName(); }));
+    const std::string answer(MeetingPauseToggle::nothingRecordedMessage);
+    ASSERT_EQ(app.showsText(answer), false);
+
+    EXPECT_EQ(gapplicationAction("toggleMeetingPause"), 0);
+    EXPECT_TRUE(test::runMainContextUntil([&] { return app.showsText(answer) == true; }));
     EXPECT_EQ(gapplicationAction("quit"), 0);
     EXPECT_TRUE(test::runMainContextUntil([&] { return app.exited(); }));
 }

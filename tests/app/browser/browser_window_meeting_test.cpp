@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "app/browser/browser_window_controller.hpp"
 #include "core/configuration/key_value_store.hpp"
@@ -13,6 +15,7 @@
 #include "tests/support/fake_recorder_engines.hpp"
 #include "tests/support/gtk_test_environment.hpp"
 #include "tests/support/temporary_directory.hpp"
+#include "tests/support/widget_pixels.hpp"
 
 namespace quendra {
 namespace {
@@ -257,6 +260,72 @@ TEST_F(BrowserWindowMeetingTest, APopUpWindowNeverOpensTheDrawer) {
     window.collapsedMeetingPill().onExpand();
     EXPECT_FALSE(window.isMeetingDrawerOpen());
     EXPECT_TRUE(drawerHiddenAfterTheSlide());
+}
+
+// Nothing the meeting shows in the drawer may change its width or make the window grow:
+// the page beside it would reflow and the window creep with every state.
+TEST_F(BrowserWindowMeetingTest, NoStateOrNoticeChangesTheDrawersWidthOrTheWindowsSize) {
+    BrowserWindowController& window = open(false);
+    window.setMeetingDrawerOpen(true, true);
+    ASSERT_TRUE(drawerShownAfterTheSlide());
+    MeetingDrawerView& drawer = window.meetingDrawer();
+    Gtk::Widget& content = *frame_->get_child();
+    test::waitForNextFrame(*frame_);
+    const int windowWidth = frame_->get_width();
+    const int windowHeight = frame_->get_height();
+
+    const std::string longText =
+        "Recovered an unfinished meeting from 16 Dec, 9:15 AM. The transcript and notes were "
+        "kept; send or save them before you start another meeting, or they are replaced.";
+    const DesktopMeetingUploadResult sent("a-1", std::string("note-7"), std::string("g-1"),
+                                          "promoted", std::nullopt, {},
+                                          std::string("Hi Adam,\nthanks for today."));
+    struct Step {
+        const char* state;
+        std::function<void()> enter;
+    };
+    const Step steps[] = {
+        {"idle", [] {}},
+        {"recording", [&] { startFromTheDrawer(); }},
+        {"paused", [&] { recorder_->togglePauseResume(); }},
+        {"stopped, ready to send", [&] { recorder_->stopRecording(); }},
+        {"sending", [&] { drawer.setUploadInProgress(true); }},
+        {"send failed", [&] { drawer.showUploadError(longText); }},
+        {"sent", [&] { drawer.setUploadSucceeded(sent); }},
+        {"recovery notice", [&] { drawer.showNotice(longText, false); }},
+        {"notice with the settings button", [&] { drawer.showNotice(longText, true); }},
+    };
+    for (const Step& step : steps) {
+        step.enter();
+        test::waitForNextFrame(*frame_);
+        int minimum = 0;
+        int natural = 0;
+        int ignored = 0;
+        drawer.measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, ignored, ignored);
+        EXPECT_EQ(minimum, BrowserWindowController::meetingDrawerWidth) << step.state;
+        EXPECT_EQ(natural, BrowserWindowController::meetingDrawerWidth) << step.state;
+        EXPECT_EQ(drawer.get_width(), BrowserWindowController::meetingDrawerWidth) << step.state;
+        // Held to its width, the drawer still shows all it holds: nothing runs past its edge
+        // (the scroll bar floats over the content and is no part of it).
+        for (Gtk::Widget* shown : test::findDescendants<Gtk::Widget>(drawer)) {
+            graphene_rect_t bounds;
+            if (!shown->is_drawable() ||
+                gtk_widget_get_ancestor(shown->gobj(), GTK_TYPE_SCROLLBAR) ||
+                !gtk_widget_compute_bounds(shown->gobj(), GTK_WIDGET(drawer.gobj()), &bounds))
+                continue;
+            EXPECT_LE(bounds.origin.x + bounds.size.width, drawer.get_width() + 0.5)
+                << step.state << ": " << G_OBJECT_TYPE_NAME(shown->gobj()) << " "
+                << (GTK_IS_LABEL(shown->gobj()) ? gtk_label_get_text(GTK_LABEL(shown->gobj())) : "");
+        }
+        // What the window's content needs must fit the window as it is, or it grows.
+        content.measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, ignored, ignored);
+        EXPECT_LE(minimum, windowWidth) << step.state;
+        content.measure(Gtk::Orientation::VERTICAL, windowWidth, minimum, natural, ignored,
+                        ignored);
+        EXPECT_LE(minimum, content.get_height()) << step.state;
+        EXPECT_EQ(frame_->get_width(), windowWidth) << step.state;
+        EXPECT_EQ(frame_->get_height(), windowHeight) << step.state;
+    }
 }
 
 }  // namespace

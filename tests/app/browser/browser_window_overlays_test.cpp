@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "app/browser/browser_window_controller.hpp"
 #include "app/browser/splash_overlay_view.hpp"
 #include "app/updates/mandatory_update_overlay_view.hpp"
+#include "app/widgets/brand_resources.hpp"
 #include "app/widgets/qd_pill_button.hpp"
 #include "core/configuration/app_config.hpp"
 #include "core/configuration/desktop_words.hpp"
@@ -12,6 +15,7 @@
 #include "tests/support/command_line.hpp"
 #include "tests/support/gtk_test_environment.hpp"
 #include "tests/support/test_page_server.hpp"
+#include "tests/support/widget_pixels.hpp"
 #include "tests/support/window_delegate_stub.hpp"
 
 namespace quendra {
@@ -356,6 +360,65 @@ TEST_F(BrowserWindowOverlaysTest,
     EXPECT_EQ(view.notesLabel().get_ellipsize(), Pango::EllipsizeMode::END);
     EXPECT_EQ(view.updateButton().labelText, "Update & Restart Now");
     EXPECT_EQ(view.manualButton().labelText, "Download Installer Manually");
+}
+
+// A touchpad swipe goes back or forward in a main window's history; a pop-up has no
+// history worth swiping through, and its setting leaves the main windows' alone.
+TEST_F(BrowserWindowOverlaysTest, MainWindowsSwipeThroughTheirHistoryAndPopUpsDoNot) {
+    open("/page", false);
+    const auto swipes = [](WebKitWebView* view) {
+        return webkit_settings_get_enable_back_forward_navigation_gestures(
+                   webkit_web_view_get_settings(view)) == TRUE;
+    };
+    EXPECT_TRUE(swipes(engineView()));
+
+    BrowserWindowController popup(
+        {std::nullopt,
+         std::make_shared<WebEngineView>(WebViewConfiguration::relatedTo(engineView())), false,
+         true, std::nullopt, false},
+        settings_);
+    EXPECT_FALSE(swipes(WEBKIT_WEB_VIEW(popup.webView().widget().gobj())));
+    EXPECT_TRUE(swipes(engineView())) << "the pop-up changed the main window's setting";
+}
+
+// When loading ends the loading bar fades away instead of vanishing at once.
+TEST_F(BrowserWindowOverlaysTest, TheLoadingBarFadesOutWhenLoadingEnds) {
+    auto& window = open("/hang", false);
+    auto* bar = test::findDescendant<Gtk::ProgressBar>(window.rootWidget());
+    ASSERT_NE(bar, nullptr);
+    // The first page never answers: the bar shows how far the load has come.
+    ASSERT_TRUE(test::runMainContextUntil([&] { return bar->get_opacity() == 1.0; }));
+    std::vector<double> afterTheLoad;
+    bar->property_opacity().signal_changed().connect(
+        [&] { afterTheLoad.push_back(bar->get_opacity()); });
+
+    // Another page, which does answer, ends the loading.
+    window.webView().load(*Url::parse(server_.url("/page")));
+    EXPECT_TRUE(test::runMainContextUntil([&] { return pageShown(); }));
+    EXPECT_TRUE(test::runMainContextUntil([&] { return bar->get_opacity() == 0.0; }));
+    const bool faded = std::any_of(afterTheLoad.begin(), afterTheLoad.end(),
+                                   [](double opacity) { return opacity > 0 && opacity < 1; });
+    EXPECT_TRUE(faded) << "the bar went from shown to gone in one step";
+}
+
+// Behind the page, which paints its own background, the window shows the brand's page
+// colour while it loads.
+TEST_F(BrowserWindowOverlaysTest, ThePageAreaShowsTheBrandBackgroundInLightAndDark) {
+    BrandResources::installStyleSheet();
+    open("/hang", false);
+    Gtk::Widget& root = controller_->rootWidget();
+    ASSERT_TRUE(test::runMainContextUntil([&] { return root.get_width() > 0; }));
+    for (const bool dark : {false, true}) {
+        adw_style_manager_set_color_scheme(adw_style_manager_get_default(),
+                                           dark ? ADW_COLOR_SCHEME_FORCE_DARK
+                                                : ADW_COLOR_SCHEME_FORCE_LIGHT);
+        test::drainMainContext();
+        const test::RenderedPixels pixels(root);
+        const Gdk::RGBA corner = pixels.at(pixels.width() - 3, pixels.height() - 3);
+        EXPECT_TRUE(test::sameColor(corner, dark ? test::rgb(24, 24, 24) : test::rgb(246, 246, 246)))
+            << (dark ? "dark: " : "light: ") << corner.to_string();
+    }
+    adw_style_manager_set_color_scheme(adw_style_manager_get_default(), ADW_COLOR_SCHEME_DEFAULT);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The lock cover, the offer banner, the password dialog and the settings window as the
 // Adviser meets them, on a display of the test's own (run under Xvfb).
 #include <adwaita.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
@@ -8,6 +9,7 @@
 #include "app/security/quick_sign_in_offer_banner_view.hpp"
 #include "app/security/settings_window_controller.hpp"
 #include "app/security/touch_id_lock_overlay_view.hpp"
+#include "app/widgets/brand_resources.hpp"
 #include "core/configuration/app_config.hpp"
 #include "core/configuration/desktop_words.hpp"
 #include "support/command_line.hpp"
@@ -264,6 +266,12 @@ TEST_F(SecurityViews, ThePasswordDialogAnswersOnceAndKeepsNothing) {
 
 class SettingsWindow : public SecurityViews {
   protected:
+    // The title of the preference row a switch sits in.
+    static std::string rowTitle(Gtk::Switch& control) {
+        GtkWidget* row = gtk_widget_get_ancestor(GTK_WIDGET(control.gobj()), ADW_TYPE_PREFERENCES_ROW);
+        return row ? adw_preferences_row_get_title(ADW_PREFERENCES_ROW(row)) : "";
+    }
+
     MemoryKeyValueStore defaults;
     AppSettings settings{defaults};
     FakeCredentialStore store;
@@ -276,7 +284,6 @@ TEST_F(SettingsWindow, TheSavedLoginDecidesTheSignInControls) {
     const std::string keyring(DesktopWords::keyring);
     EXPECT_EQ(controller.keychainStatusLabel().get_text().raw(), "No login saved in " + keyring);
     EXPECT_FALSE(controller.removeLoginButton().is_sensitive());
-    EXPECT_NEAR(controller.removeLoginButton().get_opacity(), 0.45, 0.01);
     EXPECT_FALSE(controller.autoPromptCheckbox().is_sensitive());
 
     int credentialChanges = 0;
@@ -354,9 +361,9 @@ TEST_F(SettingsWindow, TextsNameTheUserCheckAndTheLoginKeyring) {
         biometry.kind = kind;
         SettingsWindowController controller(settings, store, biometry);
         const std::string check(phrase);
-        EXPECT_EQ(controller.lockEnabledCheckbox().get_label().raw(),
+        EXPECT_EQ(rowTitle(controller.lockEnabledCheckbox()),
                   "Require " + check + " when reopening or waking");
-        EXPECT_EQ(controller.autoPromptCheckbox().get_label().raw(),
+        EXPECT_EQ(rowTitle(controller.autoPromptCheckbox()),
                   "Prompt for " + check + " automatically on the sign-in screen");
         EXPECT_EQ(controller.privacyNote().get_text().raw(),
                   "Your email and password are stored in " + std::string(DesktopWords::keyring) +
@@ -373,14 +380,14 @@ TEST_F(SettingsWindow, TextsNameTheUserCheckAndTheLoginKeyring) {
 TEST_F(SettingsWindow, ControlsWriteTheSettingsAndReportToTheApp) {
     SettingsWindowController controller(settings, store, biometry);
 
-    controller.autoLockPopup().set_selected(2);
+    adw_combo_row_set_selected(controller.autoLockPopup(), 2);
     EXPECT_EQ(settings.autoLockPolicy(), AutoLockPolicy::after30Minutes);
     controller.lockEnabledCheckbox().set_active(false);
     EXPECT_FALSE(settings.touchIDLockEnabled());
-    EXPECT_FALSE(controller.autoLockPopup().is_sensitive());
+    EXPECT_FALSE(gtk_widget_is_sensitive(GTK_WIDGET(controller.autoLockPopup())));
     controller.lockEnabledCheckbox().set_active(true);
-    EXPECT_TRUE(controller.autoLockPopup().is_sensitive());
-    EXPECT_EQ(controller.autoLockPopup().get_selected(), 2u) << "the stored policy comes back";
+    EXPECT_TRUE(gtk_widget_is_sensitive(GTK_WIDGET(controller.autoLockPopup())));
+    EXPECT_EQ(adw_combo_row_get_selected(controller.autoLockPopup()), 2u) << "the stored policy comes back";
 
     std::vector<bool> toolbar;
     controller.onToolbarVisibilityChanged = [&](bool visible) { toolbar.push_back(visible); };
@@ -398,6 +405,90 @@ TEST_F(SettingsWindow, ControlsWriteTheSettingsAndReportToTheApp) {
     };
     click(controller.lockNowButton());
     EXPECT_FALSE(windowWasShownAtLock);
+}
+
+// A control that cannot be used now is dimmed as the desktop dims one, to about half, and
+// stays readable; an unavailable switch shows no choice that does not apply.
+TEST_F(SettingsWindow, UnavailableControlsAreDimmedToHalfAndShowNoChoice) {
+    BrandResources::installStyleSheet();
+    settings.setAutoPromptQuickSignIn(true);
+    SettingsWindowController controller(settings, store, biometry);
+    controller.window().present();
+    ASSERT_TRUE(test::runMainContextUntil(
+        [&] { return controller.removeLoginButton().get_width() > 0; }));
+
+    // Drawn over nothing, the remove button's border and title are opaque colours seen
+    // through the opacity the button is drawn with.
+    const auto drawnOpacity = [&] {
+        Gtk::Widget& button = controller.removeLoginButton();
+        Gtk::Widget& row = *button.get_parent();
+        graphene_rect_t bounds;
+        if (!gtk_widget_compute_bounds(button.gobj(), row.gobj(), &bounds)) return 0.0;
+        const test::RenderedPixels pixels(row);
+        double strongest = 0;
+        for (int y = static_cast<int>(bounds.origin.y); y < bounds.origin.y + bounds.size.height; ++y) {
+            for (int x = static_cast<int>(bounds.origin.x); x < bounds.origin.x + bounds.size.width; ++x)
+                strongest = std::max(strongest, static_cast<double>(pixels.at(x, y).get_alpha()));
+        }
+        return strongest;
+    };
+    for (const bool dark : {false, true}) {
+        setDark(dark);
+        test::drainMainContext();
+        EXPECT_FALSE(controller.removeLoginButton().is_sensitive());
+        EXPECT_NEAR(drawnOpacity(), 0.5, 0.06) << (dark ? "dark" : "light");
+        EXPECT_FALSE(controller.autoPromptCheckbox().is_sensitive());
+        EXPECT_FALSE(controller.autoPromptCheckbox().get_active())
+            << "without a saved login the prompt cannot happen";
+    }
+    EXPECT_TRUE(settings.autoPromptQuickSignIn()) << "showing it off does not change it";
+
+    controller.saveLogin("sam@quendra.test", "secret");
+    EXPECT_TRUE(controller.removeLoginButton().is_sensitive());
+    EXPECT_NEAR(drawnOpacity(), 1.0, 0.02);
+    EXPECT_TRUE(controller.autoPromptCheckbox().is_sensitive());
+    EXPECT_TRUE(controller.autoPromptCheckbox().get_active()) << "the stored choice is back";
+    setDark(false);
+}
+
+// The window is built from the desktop's own preference widgets: each group titled as the
+// section it holds, each on/off choice a row with a switch, the policy a combo row.
+TEST_F(SettingsWindow, SectionsAreTheDesktopsPreferenceGroupsAndRows) {
+    SettingsWindowController controller(settings, store, biometry);
+    // The heading the group shows above its rows.
+    const std::function<std::string(GtkWidget*)> heading = [&](GtkWidget* widget) {
+        if (GTK_IS_LABEL(widget) && gtk_widget_has_css_class(widget, "heading"))
+            return std::string(gtk_label_get_text(GTK_LABEL(widget)));
+        for (GtkWidget* child = gtk_widget_get_first_child(widget); child;
+             child = gtk_widget_get_next_sibling(child)) {
+            if (std::string found = heading(child); !found.empty()) return found;
+        }
+        return std::string();
+    };
+    const auto groupOf = [&](GtkWidget* widget) {
+        GtkWidget* group = gtk_widget_get_ancestor(widget, ADW_TYPE_PREFERENCES_GROUP);
+        return group ? heading(group) : std::string();
+    };
+    const std::string keyring(DesktopWords::keyringTitle);
+    const std::pair<Gtk::Switch*, std::string> switches[] = {
+        {&controller.lockEnabledCheckbox(), "App Lock"},
+        {&controller.autoPromptCheckbox(), "Quick Sign-In (" + keyring + ")"},
+        {&controller.openInTabsCheckbox(), "Window & Navigation"},
+        {&controller.showToolbarCheckbox(), "Window & Navigation"},
+    };
+    for (const auto& [control, group] : switches) {
+        EXPECT_NE(gtk_widget_get_ancestor(GTK_WIDGET(control->gobj()), ADW_TYPE_ACTION_ROW), nullptr);
+        EXPECT_EQ(groupOf(GTK_WIDGET(control->gobj())), group);
+    }
+    EXPECT_EQ(rowTitle(controller.openInTabsCheckbox()),
+              "Open calculators and internal links in tabs");
+    EXPECT_EQ(rowTitle(controller.showToolbarCheckbox()), "Show top navigation bar");
+    EXPECT_TRUE(ADW_IS_COMBO_ROW(controller.autoLockPopup()));
+    EXPECT_STREQ(adw_preferences_row_get_title(ADW_PREFERENCES_ROW(controller.autoLockPopup())),
+                 "Auto-lock:");
+    EXPECT_EQ(groupOf(GTK_WIDGET(controller.autoLockPopup())), "App Lock");
+    EXPECT_EQ(groupOf(GTK_WIDGET(controller.removeLoginButton().gobj())),
+              "Quick Sign-In (" + keyring + ")");
 }
 
 }  // namespace
