@@ -144,6 +144,7 @@ void SettingsWindowController::buildLayout() {
     keychainStatusLabel_.set_xalign(0);
     pill(saveLoginButton_, 172);
     pill(removeLoginButton_, 164);
+    removeLoginButton_.add_css_class("faint");
     privacyNote_.add_css_class("qd-settings-note");
     privacyNote_.add_css_class("qd-settings-muted");
     privacyNote_.set_wrap(true);

@@ -407,9 +407,9 @@ TEST_F(SettingsWindow, ControlsWriteTheSettingsAndReportToTheApp) {
     EXPECT_FALSE(windowWasShownAtLock);
 }
 
-// A control that cannot be used now is dimmed as the desktop dims one, to about half, and
-// stays readable; an unavailable switch shows no choice that does not apply.
-TEST_F(SettingsWindow, UnavailableControlsAreDimmedToHalfAndShowNoChoice) {
+// A control that cannot be used now is dimmed once, to the remove button's 45 %, and stays
+// readable; an unavailable switch shows no choice that does not apply.
+TEST_F(SettingsWindow, UnavailableControlsAreDimmedOnceAndShowNoChoice) {
     BrandResources::installStyleSheet();
     settings.setAutoPromptQuickSignIn(true);
     SettingsWindowController controller(settings, store, biometry);
@@ -436,7 +436,7 @@ TEST_F(SettingsWindow, UnavailableControlsAreDimmedToHalfAndShowNoChoice) {
         setDark(dark);
         test::drainMainContext();
         EXPECT_FALSE(controller.removeLoginButton().is_sensitive());
-        EXPECT_NEAR(drawnOpacity(), 0.5, 0.06) << (dark ? "dark" : "light");
+        EXPECT_NEAR(drawnOpacity(), 0.45, 0.06) << (dark ? "dark" : "light");
         EXPECT_FALSE(controller.autoPromptCheckbox().is_sensitive());
         EXPECT_FALSE(controller.autoPromptCheckbox().get_active())
             << "without a saved login the prompt cannot happen";
