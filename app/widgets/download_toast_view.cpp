@@ -1,6 +1,7 @@
 #include "app/widgets/download_toast_view.hpp"
 
 #include "app/base/desktop_launcher.hpp"
+#include "app/widgets/accessible_label.hpp"
 
 namespace quendra {
 namespace {
@@ -76,6 +77,7 @@ DownloadToastView::DownloadToastView() {
     closeButton_.set_icon_name("window-close-symbolic");
     closeButton_.add_css_class("flat");
     closeButton_.set_tooltip_text("Dismiss");
+    setAccessibleLabel(closeButton_, "Dismiss");
     for (Gtk::Widget* child : std::initializer_list<Gtk::Widget*>{
              &iconView_, &label_, &revealButton_, &openButton_, &closeButton_}) {
         child->set_valign(Gtk::Align::CENTER);

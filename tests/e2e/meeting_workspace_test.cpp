@@ -8,12 +8,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/base/unicode_text.hpp"
 #include "tests/e2e/desktop_e2e_test.hpp"
-#include "tests/support/http_client.hpp"
 #include "tests/support/pulse_audio_server.hpp"
 
 namespace quendra::test {
@@ -45,26 +43,10 @@ class MeetingWorkspaceTest : public DesktopE2eTest {
                           [&](const json& request) { return textField(request, "path") == path; }));
     }
 
-    bool shows(const std::string& window, const std::string& text) {
-        return findElement(window, "native:" + text).has_value();
-    }
-
     // The text of the first shown widget that contains `part`, or "".
     std::string shownTextContaining(const std::string& window, const std::string& part) {
         const auto element = findElement(window, "native-containing:" + part);
         return element ? element->text : "";
-    }
-
-    // Clicks a widget once it has stopped moving: drawers, banners and rows slide into place
-    // and a click aimed during the slide would land beside it.
-    void clickNative(const std::string& window, const std::string& text) {
-        std::optional<LocatedElement> before;
-        std::optional<LocatedElement> now;
-        ASSERT_TRUE(eventually("\"" + text + "\" to stand still", [&] {
-            before = std::exchange(now, findElement(window, "native:" + text));
-            return before && now && before->x == now->x && before->y == now->y;
-        }));
-        x_.click(now->window, now->x, now->y);
     }
 
     // Signed in, with the offer to keep the typed login turned down for now; then the page
@@ -77,18 +59,6 @@ class MeetingWorkspaceTest : public DesktopE2eTest {
         ASSERT_TRUE(eventually("the dashboard's profile", [&] {
             return elementText(dashboardTitle, "signed-in-as").starts_with("Signed in as");
         }));
-    }
-
-    void setDemoSwitch(const std::string& name, const std::string& value) {
-        HttpClient http;
-        const auto answer =
-            http.fetch(demoUrl(appHost, "/__demo/switch?" + name + "=" + value), "POST");
-        ASSERT_EQ(answer.status, 200u) << answer.body;
-    }
-
-    json uploads() {
-        HttpClient http;
-        return json::parse(http.fetch(demoUrl(appHost, "/__demo/uploads")).body).at("uploads");
     }
 
     // Both recordings the app makes (microphone and call) are running on the server.
