@@ -17,14 +17,15 @@ struct SwitchInfo {
 
 constexpr int maximumDelayMs = 120000;
 
-const std::array<SwitchInfo, 6>& switchTable() {
-    static const std::array<SwitchInfo, 6> table{{
+const std::array<SwitchInfo, 7>& switchTable() {
+    static const std::array<SwitchInfo, 7> table{{
         {"upload", {"ok", "404", "500", "nonjson"}},
         {"clients", {"ok", "unusable", "500"}},
         {"templates", {"ok", "empty", "500"}},
         {"update", {"uptodate", "optional", "mandatory", "below-minimum", "malformed", "500"}},
         {"updateDelayMs", {}},
         {"updateBundle", {"ok", "bad-signature", "wrong-length"}},
+        {"start", {"page", "signed-in"}},
     }};
     return table;
 }
