@@ -232,6 +232,7 @@ void MeetingDrawerView::buildNotesCard() {
     setAccessibleLabel(notesTextView_, "Meeting notes");
     setUpTextView(transcriptTextView_, transcriptScroll_);
     transcriptTextView_.set_editable(false);
+    setAccessibleLabel(transcriptTextView_, "Live transcript");
     transcriptTextView_.set_cursor_visible(false);
 
     notesPlaceholder_.set_text(
