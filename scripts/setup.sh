@@ -14,6 +14,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus dbus-x11 gnome-keyring pulseaudio pulseaudio-utils flite
   pocketsphinx-testdata xdotool imagemagick sox ccache libpam-wrapper openbox x11-utils
+  at-spi2-core python3-pyatspi weston
   appstream desktop-file-utils libxml2-utils
   clang libclang-rt-14-dev
 )

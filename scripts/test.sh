@@ -10,17 +10,21 @@ bash scripts/setup.sh
 label=${QUENDRA_TEST_LABEL:-}
 ubsan_options="print_stacktrace=1:suppressions=$PWD/tests/ubsan_suppressions.txt"
 
-# The e2e label (the real app on a virtual display) runs one test at a time under
-# xvfb-run and dbus-run-session; every other label runs in parallel without them.
+# The e2e label (the real app on a virtual X display) runs one test at a time under
+# xvfb-run and dbus-run-session, then the wayland label (the same app on a headless Wayland
+# compositor); every other label runs in parallel without them.
 run_suite() {
     local dir=$1 with_e2e=$2; shift 2
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUENDRA_WERROR=ON "$@" >/dev/null
     cmake --build "$dir" -j "$(nproc)"
-    if [ "$label" != e2e ]; then
-        ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -LE e2e ${label:+-L "$label"}
+    if [ "$label" != e2e ] && [ "$label" != wayland ]; then
+        ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -LE 'e2e|wayland' ${label:+-L "$label"}
     fi
     if [ "$with_e2e" = yes ] && { [ -z "$label" ] || [ "$label" = e2e ]; }; then
         bash tests/e2e/run_e2e.sh "$dir"
+    fi
+    if [ "$with_e2e" = yes ] && { [ -z "$label" ] || [ "$label" = e2e ] || [ "$label" = wayland ]; }; then
+        bash tests/e2e/run_wayland_e2e.sh "$dir"
     fi
 }
 

@@ -1,8 +1,26 @@
 #include "app/browser/tab_group_window.hpp"
 
+#include "app/widgets/accessible_label.hpp"
 #include "core/configuration/app_config.hpp"
 
 namespace quendra {
+namespace {
+
+// The tab bar's close buttons show only an icon and carry their name as a tooltip, which
+// screen readers read as a description after a meaningless name; each gets it as its
+// name too.
+void nameIconButtonsByTooltip(GtkWidget* root) {
+    for (GtkWidget* child = gtk_widget_get_first_child(root); child;
+         child = gtk_widget_get_next_sibling(child)) {
+        const char* tooltip = gtk_widget_get_tooltip_text(child);
+        if (GTK_IS_BUTTON(child) && !gtk_button_get_label(GTK_BUTTON(child)) && tooltip) {
+            setAccessibleLabel(*Glib::wrap(child), tooltip);
+        }
+        nameIconButtonsByTooltip(child);
+    }
+}
+
+}  // namespace
 
 TabGroupWindow::TabGroupWindow(const Glib::RefPtr<Gtk::Application>& application)
     : Gtk::ApplicationWindow(application),
@@ -23,6 +41,8 @@ TabGroupWindow::TabGroupWindow(const Glib::RefPtr<Gtk::Application>& application
 
     g_signal_connect(tabView_, "close-page", G_CALLBACK(handleClosePage), this);
     g_signal_connect(tabView_, "notify::selected-page", G_CALLBACK(handleSelectedPage), this);
+    // After the bar's own handler, which makes the page's tab.
+    g_signal_connect_after(tabView_, "page-attached", G_CALLBACK(handlePageAttached), this);
 
     // Closing the window closes every tab, so each controller hears that it closed. The
     // window then hides itself with its last tab and its owner destroys it: GTK must not
@@ -112,6 +132,10 @@ gboolean TabGroupWindow::handleClosePage(AdwTabView* view, AdwTabPage* page, gpo
 
 void TabGroupWindow::handleSelectedPage(GObject*, GParamSpec*, gpointer self) {
     static_cast<TabGroupWindow*>(self)->syncWindowTitle();
+}
+
+void TabGroupWindow::handlePageAttached(AdwTabView*, AdwTabPage*, int, gpointer self) {
+    nameIconButtonsByTooltip(GTK_WIDGET(static_cast<TabGroupWindow*>(self)->tabBar_));
 }
 
 void TabGroupWindow::syncWindowTitle() {

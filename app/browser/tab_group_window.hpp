@@ -47,6 +47,8 @@ public:
 private:
     static gboolean handleClosePage(AdwTabView* view, AdwTabPage* page, gpointer self);
     static void handleSelectedPage(GObject* view, GParamSpec*, gpointer self);
+    static void handlePageAttached(AdwTabView* view, AdwTabPage* page, int position,
+                                   gpointer self);
     void syncWindowTitle();
     // A group without tabs leaves the screen, its frame saved if it keeps one.
     void hideIfEmpty();

@@ -198,6 +198,7 @@ void MeetingDrawerView::buildControlsCard() {
         meter->set_size_request(-1, 12);
         meter->set_hexpand(true);
         meter->set_valign(Gtk::Align::CENTER);
+        setAccessibleLabel(*meter, label->get_text() + " level");
         group->append(*label);
         group->append(*meter);
         metersRow_.append(*group);
@@ -234,8 +235,10 @@ void MeetingDrawerView::buildNotesCard() {
 
     setUpTextView(notesTextView_, notesScroll_);
     notesTextView_.add_css_class("qd-drawer-notes");
+    setAccessibleLabel(notesTextView_, "Meeting notes");
     setUpTextView(transcriptTextView_, transcriptScroll_);
     transcriptTextView_.set_editable(false);
+    setAccessibleLabel(transcriptTextView_, "Live transcript");
     transcriptTextView_.set_cursor_visible(false);
 
     notesPlaceholder_.set_text(
@@ -270,6 +273,8 @@ void MeetingDrawerView::buildExportCard() {
     consentCheckboxLabel_.set_wrap(true);
     consentCheckboxLabel_.set_xalign(0);
     consentCheckbox_.set_child(consentCheckboxLabel_);
+    // A wrapping label of its own, which the toolkit does not take as the box's name.
+    setAccessibleLabel(consentCheckbox_, consentCheckboxLabel_.get_text());
     consentCheckbox_.set_visible(false);
 
     sendButton_.set_size_request(-1, 36);

@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+
 #include "core/widgets/audio_level_bar_fill.hpp"
 
 namespace quendra {
@@ -37,8 +39,10 @@ AudioLevelBarView::AudioLevelBarView(std::function<Gdk::RGBA(bool dark)> barColo
 void AudioLevelBarView::setLevel(float level) {
     const bool moves = !AudioLevelBarFill::looksAlike(level_, level, get_width());
     level_ = level;
-    // Every draw is a frame of the whole window.
-    if (moves) queue_draw();
+    // Every draw is a frame of the whole window; the value read out follows the fill.
+    if (!moves) return;
+    set_value(std::clamp(static_cast<double>(level), get_min_value(), get_max_value()));
+    queue_draw();
 }
 
 double AudioLevelBarView::fillWidth() const {
@@ -50,6 +54,10 @@ void AudioLevelBarView::measure_vfunc(Gtk::Orientation orientation, int, int& mi
     minimum = natural = orientation == Gtk::Orientation::VERTICAL ? trackHeight : 0;
     minimumBaseline = naturalBaseline = -1;
 }
+
+// The level bar's own trough and blocks are neither measured nor drawn: the meter draws
+// itself whole.
+void AudioLevelBarView::size_allocate_vfunc(int, int, int) {}
 
 void AudioLevelBarView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
     const bool dark = AppearanceObserver::isDark();

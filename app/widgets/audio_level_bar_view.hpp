@@ -10,8 +10,9 @@ namespace quendra {
 
 // A thin horizontal level meter: a rounded track, filled from its leading edge in
 // proportion to the last level written. The fill is worked out from the current width at
-// every draw, so a resized meter keeps its proportion.
-class AudioLevelBarView : public Gtk::Widget {
+// every draw, so a resized meter keeps its proportion. It is the toolkit's level bar drawn
+// its own way, so that assistive technology reads it as a meter with its value.
+class AudioLevelBarView : public Gtk::LevelBar {
   public:
     static constexpr int trackHeight = 6;
 
@@ -27,6 +28,7 @@ class AudioLevelBarView : public Gtk::Widget {
   protected:
     void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural,
                        int& minimumBaseline, int& naturalBaseline) const override;
+    void size_allocate_vfunc(int width, int height, int baseline) override;
     void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
 
   private:

@@ -1,6 +1,7 @@
 #include "app/widgets/download_toast_view.hpp"
 
 #include "app/base/desktop_launcher.hpp"
+#include "app/widgets/accessible_label.hpp"
 #include "app/widgets/brand_resources.hpp"
 #include "app/widgets/view_style_sheet.hpp"
 
@@ -66,6 +67,7 @@ DownloadToastView::DownloadToastView() {
     closeButton_.add_css_class("flat");
     closeButton_.add_css_class("toast-close");
     closeButton_.set_tooltip_text("Dismiss");
+    setAccessibleLabel(closeButton_, "Dismiss");
     for (Gtk::Widget* child : std::initializer_list<Gtk::Widget*>{
              &iconView_, &label_, &revealButton_, &openButton_, &closeButton_}) {
         child->set_valign(Gtk::Align::CENTER);

@@ -28,6 +28,7 @@ constexpr double minimumListWidth = 280;
 QDFloatingSelectField::QDFloatingSelectField(const std::string& label, bool searchable,
                                              const std::string& searchPlaceholder)
     : Gtk::Box(Gtk::Orientation::VERTICAL),
+      label_(label),
       searchable_(searchable),
       searchPlaceholder_(searchPlaceholder),
       frame_(label) {
@@ -127,6 +128,7 @@ void QDFloatingSelectField::size_allocate_vfunc(int width, int height, int basel
 
 void QDFloatingSelectField::refresh() {
     valueLabel_.set_text(state_.valueText());
+    setAccessibleLabel(hitButton_, label_ + ": " + state_.valueText());
     if (listController_) {
         listController_->update(state_.options(), state_.selectedId(), state_.isLoading());
     }

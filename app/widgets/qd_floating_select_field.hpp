@@ -61,6 +61,7 @@ class QDFloatingSelectField : public Gtk::Box {
     void optionChosen(const QDSelectOption& option);
     void popoverClosed();
 
+    const std::string label_;
     const bool searchable_;
     const std::string searchPlaceholder_;
     QDSelectFieldState state_;

@@ -53,6 +53,9 @@ void QDPillButton::applyStyle() {
     title_.set_text(symbolName ? "  " + labelText : labelText);
     BrandResources::setFont(title_, fontSize_, Pango::Weight::BOLD);
 
+    // The title is drawn in a label of its own, which the toolkit does not take as the
+    // button's name.
+    setAccessibleLabel(*this, labelText);
     icon_.set_visible(iconName.has_value());
     if (iconName) {
         icon_.set_from_icon_name(*iconName);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/widgets/accessible_label.hpp"
 #include "app/widgets/brand_resources.hpp"
 #include "app/widgets/view_style_sheet.hpp"
 
@@ -52,6 +53,7 @@ QDSelectPopoverController::QDSelectPopoverController(std::vector<QDSelectOption>
     // The search entry of this toolkit version keeps its placeholder and text in an inner
     // text widget.
     searchField_.property_placeholder_text() = searchPlaceholder;
+    setAccessibleLabel(searchField_, searchPlaceholder);
     for (auto* child = searchField_.get_first_child(); child; child = child->get_next_sibling()) {
         if (auto* text = dynamic_cast<Gtk::Text*>(child)) {
             BrandResources::setFont(*text, 13, Pango::Weight::NORMAL);

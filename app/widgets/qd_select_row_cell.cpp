@@ -41,6 +41,7 @@ QDSelectRowCell::QDSelectRowCell() {
 
 void QDSelectRowCell::configure(const std::string& title, bool isSelected) {
     titleLabel_.set_text(title);
+    setAccessibleLabel(*this, title);
     auto attributes = titleAttributes(isSelected);
     titleLabel_.set_attributes(attributes);
     checkmark_.set_visible(isSelected);

@@ -1,5 +1,6 @@
 #include "app/widgets/qd_tab_switch_view.hpp"
 
+#include "app/widgets/accessible_label.hpp"
 #include "app/widgets/brand_resources.hpp"
 #include "app/widgets/view_style_sheet.hpp"
 
@@ -35,6 +36,7 @@ QDTabSwitchView::QDTabSwitchView(std::vector<std::string> titles)
         auto* label = Gtk::make_managed<Gtk::Label>(titles[i]);
         label->set_ellipsize(Pango::EllipsizeMode::END);
         button->set_child(*label);
+        setAccessibleLabel(*button, titles[i]);
         const int index = static_cast<int>(i);
         button->signal_clicked().connect([this, index] { buttonClicked(index); });
         append(*button);

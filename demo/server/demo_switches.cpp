@@ -17,8 +17,8 @@ struct SwitchInfo {
 
 constexpr int maximumDelayMs = 120000;
 
-const std::array<SwitchInfo, 7>& switchTable() {
-    static const std::array<SwitchInfo, 7> table{{
+const std::array<SwitchInfo, 8>& switchTable() {
+    static const std::array<SwitchInfo, 8> table{{
         {"upload", {"ok", "404", "500", "nonjson"}},
         {"clients", {"ok", "unusable", "500"}},
         {"templates", {"ok", "empty", "500"}},
@@ -26,6 +26,7 @@ const std::array<SwitchInfo, 7>& switchTable() {
         {"updateDelayMs", {}},
         {"updateBundle", {"ok", "bad-signature", "wrong-length"}},
         {"startupMarks", {"off", "on"}},
+        {"start", {"page", "signed-in"}},
     }};
     return table;
 }

@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
         AdviserSessions sessions(options->adviserPassword);
         MeetingUploads uploads;
         addNavigationRoutes(server);
-        addSignInRoutes(server, sessions);
+        addSignInRoutes(server, sessions, options->switches);
         addMeetingRoutes(server, sessions, options->switches, uploads);
         addUpdateRoutes(server, *updateFeed, options->switches);
         addSwitchRoutes(server, options->switches);

@@ -58,7 +58,24 @@ bool requireAdviser(const DemoRequest& request, const AdviserSessions& sessions)
     return false;
 }
 
-void addSignInRoutes(DemoServer& server, AdviserSessions& sessions) {
+void addSignInRoutes(DemoServer& server, AdviserSessions& sessions, const DemoSwitches& switches) {
+    addRoute(server, SOUP_METHOD_GET, "/", [&server, &switches](const DemoRequest& request) {
+        const bool signsIn = switches.value("start") == "signed-in";
+        server.respondWithPage(request.message, signsIn ? "/pages/signed-in-start.html" : "/");
+    });
+    addRoute(server, SOUP_METHOD_POST, "/__demo/sign-in-adviser",
+             [&sessions, &switches](const DemoRequest& request) {
+                 if (switches.value("start") != "signed-in") {
+                     respondJson(request.message, SOUP_STATUS_FORBIDDEN,
+                                 {{"success", false}, {"message", "Set start=signed-in first."}});
+                     return;
+                 }
+                 respondJson(request.message, SOUP_STATUS_OK,
+                             {{"success", true},
+                              {"data",
+                               {{"accessToken", sessions.signInWithoutPassword()},
+                                {"user", adviserJson()}}}});
+             });
     addPage(server, "/login", "/pages/login.html");
     addPage(server, "/login/", "/pages/login.html");
     // The bridge compares the path in lower case; these let tests show it does.

@@ -8,12 +8,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/base/unicode_text.hpp"
 #include "tests/e2e/desktop_e2e_test.hpp"
-#include "tests/support/http_client.hpp"
 #include "tests/support/pulse_audio_server.hpp"
 
 namespace quendra::test {
@@ -61,18 +59,6 @@ class MeetingWorkspaceTest : public DesktopE2eTest {
         ASSERT_TRUE(eventually("the dashboard's profile", [&] {
             return elementText(dashboardTitle, "signed-in-as").starts_with("Signed in as");
         }));
-    }
-
-    void setDemoSwitch(const std::string& name, const std::string& value) {
-        HttpClient http;
-        const auto answer =
-            http.fetch(demoUrl(appHost, "/__demo/switch?" + name + "=" + value), "POST");
-        ASSERT_EQ(answer.status, 200u) << answer.body;
-    }
-
-    json uploads() {
-        HttpClient http;
-        return json::parse(http.fetch(demoUrl(appHost, "/__demo/uploads")).body).at("uploads");
     }
 
     // Both recordings the app makes (microphone and call) are running on the server.

@@ -388,6 +388,30 @@ TEST_F(DemoServerTest, WrongCredentialsAreRefusedWithoutIssuingAToken) {
     EXPECT_EQ(jsonOf(http_.fetch(server_->url(appHost, "/__demo/last-token")))["token"], issued);
 }
 
+// For displays where a test cannot type into the page (Wayland), the start page can sign the
+// adviser in by itself; only while the switch asks for it.
+TEST_F(DemoServerTest, TheStartSwitchSignsTheAdviserInWithoutTypingAndOnlyThen) {
+    const auto signInByItself = [&] {
+        return http_.fetch(server_->url(appHost, "/__demo/sign-in-adviser"), "POST");
+    };
+    EXPECT_NE(http_.fetch(server_->url(appHost, "/")).body.find(R"(id="login-link")"),
+              std::string::npos);
+    EXPECT_EQ(signInByItself().status, SOUP_STATUS_FORBIDDEN);
+
+    http_.fetch(server_->url(appHost, "/__demo/switch?start=signed-in"), "POST");
+    const auto start = http_.fetch(server_->url(appHost, "/"));
+    EXPECT_EQ(start.status, SOUP_STATUS_OK);
+    EXPECT_NE(start.body.find("/__demo/sign-in-adviser"), std::string::npos) << start.body;
+    const auto signedIn = signInByItself();
+    ASSERT_EQ(signedIn.status, SOUP_STATUS_OK) << signedIn.body;
+    const auto answer = jsonOf(signedIn);
+    EXPECT_EQ(answer["data"]["user"],
+              json({{"name", "Sam Lind"}, {"email", "adviser@quendra.test"}}));
+    const std::string token = answer["data"]["accessToken"];
+    EXPECT_EQ(http_.fetch(server_->url(appHost, "/api/auth/me"), "GET", bearer(token)).status,
+              SOUP_STATUS_OK);
+}
+
 TEST_F(DemoServerTest, RefreshReplacesTheTokenAndSignOutEndsIt) {
     const std::string first = signIn(http_, *server_);
     const auto refreshed =
