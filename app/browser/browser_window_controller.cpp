@@ -38,6 +38,8 @@ BrowserWindowController::BrowserWindowController(Options options, AppSettings& s
     webView_->setDrawsBackground(false);
     // A pop-up has no history worth swiping through.
     webView_->setBackForwardGesturesEnabled(!isPopupWindow_);
+    // Hidden until the first load reports progress, which may come before the layout is built.
+    progressBar_.set_opacity(0);
 
     setupObservers();
     setupPageBridge();
@@ -156,7 +158,6 @@ void BrowserWindowController::setupLayout(bool showSplash) {
     progressBar_.set_valign(Gtk::Align::START);
     progressBar_.set_halign(Gtk::Align::FILL);
     progressBar_.set_can_target(false);
-    progressBar_.set_opacity(0);
     pageOverlay_.add_overlay(progressBar_);
 
     findBar_.set_margin_top(12);

@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
         addMeetingRoutes(server, sessions, options->switches, uploads);
         addUpdateRoutes(server, *updateFeed, options->switches);
         addSwitchRoutes(server, options->switches);
-        addStartupMarkRoutes(server, options->switches);
+        addStartupMarkRoutes(server);
         std::string error;
         if (server.listen(static_cast<std::uint16_t>(options->port), error)) {
             const guint onTerm = g_unix_signal_add(SIGTERM, quit, loop);

@@ -1,5 +1,7 @@
 #include "sign_in_routes.hpp"
 
+#include "startup_mark_routes.hpp"
+
 namespace quendra::demo {
 
 namespace {
@@ -61,7 +63,9 @@ bool requireAdviser(const DemoRequest& request, const AdviserSessions& sessions)
 void addSignInRoutes(DemoServer& server, AdviserSessions& sessions, const DemoSwitches& switches) {
     addRoute(server, SOUP_METHOD_GET, "/", [&server, &switches](const DemoRequest& request) {
         const bool signsIn = switches.value("start") == "signed-in";
-        server.respondWithPage(request.message, signsIn ? "/pages/signed-in-start.html" : "/");
+        const auto page = server.pageText(DemoSite::app, signsIn ? "/pages/signed-in-start.html" : "/");
+        respond(request.message, SOUP_STATUS_OK, "text/html; charset=utf-8",
+                withStartupProbe(page.value_or(""), switches));
     });
     addRoute(server, SOUP_METHOD_POST, "/__demo/sign-in-adviser",
              [&sessions, &switches](const DemoRequest& request) {
