@@ -36,8 +36,6 @@ BrowserWindowController::BrowserWindowController(Options options, AppSettings& s
       webViewDelegate_(*webView_, settings, options.isPrimaryWindow, [this] { return window(); }) {
     // The page paints its own background; the window shows through while it loads.
     webView_->setDrawsBackground(false);
-    // A pop-up has no history worth swiping through.
-    webView_->setBackForwardGesturesEnabled(!isPopupWindow_);
     // Hidden until the first load reports progress, which may come before the layout is built.
     progressBar_.set_opacity(0);
 

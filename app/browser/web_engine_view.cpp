@@ -204,10 +204,6 @@ void WebEngineView::setDrawsBackground(bool draws) {
     webkit_web_view_set_background_color(webView_, &color);
 }
 
-void WebEngineView::setBackForwardGesturesEnabled(bool enabled) {
-    webkit_web_view_set_settings(webView_, WebViewConfiguration::sharedSettings(enabled));
-}
-
 void WebEngineView::setZoomLevel(double level) {
     webkit_web_view_set_zoom_level(webView_, level);
 }

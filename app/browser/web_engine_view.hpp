@@ -119,8 +119,6 @@ class WebEngineView {
 
     // Appearance and input.
     void setDrawsBackground(bool draws);
-    // Whether a two-finger swipe on the touchpad goes back or forward.
-    void setBackForwardGesturesEnabled(bool enabled);
     void setZoomLevel(double level);
     double zoomLevel() const;
 

@@ -20,12 +20,15 @@ WebKitNetworkSession* sharedNetworkSession() {
     return session;
 }
 
-WebKitSettings* makeSettings(bool backForwardGestures) {
-    const std::string userAgent(AppConfig::desktopUserAgent);
-    return webkit_settings_new_with_settings(
-        "user-agent", userAgent.c_str(), "javascript-can-open-windows-automatically", TRUE,
-        "enable-javascript", TRUE, "enable-developer-extras", FALSE,
-        "enable-back-forward-navigation-gestures", backForwardGestures, nullptr);
+WebKitSettings* sharedSettings() {
+    static WebKitSettings* settings = [] {
+        const std::string userAgent(AppConfig::desktopUserAgent);
+        return webkit_settings_new_with_settings("user-agent", userAgent.c_str(),
+                                                 "javascript-can-open-windows-automatically", TRUE,
+                                                 "enable-javascript", TRUE, "enable-developer-extras",
+                                                 FALSE, nullptr);
+    }();
+    return settings;
 }
 
 template <typename T>
@@ -63,14 +66,8 @@ WebViewConfiguration::~WebViewConfiguration() {
     unref(relatedView_);
 }
 
-WebKitSettings* WebViewConfiguration::sharedSettings(bool backForwardGestures) {
-    static WebKitSettings* withGestures = makeSettings(true);
-    static WebKitSettings* withoutGestures = makeSettings(false);
-    return backForwardGestures ? withGestures : withoutGestures;
-}
-
 WebViewConfiguration WebViewConfiguration::makeDefault() {
-    return WebViewConfiguration(sharedSettings(true), sharedNetworkSession(), nullptr);
+    return WebViewConfiguration(sharedSettings(), sharedNetworkSession(), nullptr);
 }
 
 WebViewConfiguration WebViewConfiguration::relatedTo(WebKitWebView* opener) {

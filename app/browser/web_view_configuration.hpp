@@ -16,8 +16,6 @@ public:
     static WebViewConfiguration makeDefault();
     // The configuration the engine asks for when `opener` opens a window.
     static WebViewConfiguration relatedTo(WebKitWebView* opener);
-    // The settings every view shares, the same but for touchpad swipes through the history.
-    static WebKitSettings* sharedSettings(bool backForwardGestures);
 
     WebViewConfiguration(const WebViewConfiguration& other);
     WebViewConfiguration& operator=(const WebViewConfiguration& other);

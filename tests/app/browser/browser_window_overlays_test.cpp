@@ -362,25 +362,6 @@ TEST_F(BrowserWindowOverlaysTest,
     EXPECT_EQ(view.manualButton().labelText, "Download Installer Manually");
 }
 
-// A touchpad swipe goes back or forward in a main window's history; a pop-up has no
-// history worth swiping through, and its setting leaves the main windows' alone.
-TEST_F(BrowserWindowOverlaysTest, MainWindowsSwipeThroughTheirHistoryAndPopUpsDoNot) {
-    open("/page", false);
-    const auto swipes = [](WebKitWebView* view) {
-        return webkit_settings_get_enable_back_forward_navigation_gestures(
-                   webkit_web_view_get_settings(view)) == TRUE;
-    };
-    EXPECT_TRUE(swipes(engineView()));
-
-    BrowserWindowController popup(
-        {std::nullopt,
-         std::make_shared<WebEngineView>(WebViewConfiguration::relatedTo(engineView())), false,
-         true, std::nullopt, false},
-        settings_);
-    EXPECT_FALSE(swipes(WEBKIT_WEB_VIEW(popup.webView().widget().gobj())));
-    EXPECT_TRUE(swipes(engineView())) << "the pop-up changed the main window's setting";
-}
-
 // When loading ends the loading bar fades away instead of vanishing at once.
 TEST_F(BrowserWindowOverlaysTest, TheLoadingBarFadesOutWhenLoadingEnds) {
     auto& window = open("/hang", false);
