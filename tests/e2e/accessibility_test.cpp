@@ -18,8 +18,6 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 
 constexpr const char* button = "push button";
-constexpr const char* pickedClientId = "5f0c0003-1e2d-4c3b-8a59-000000000003";
-constexpr const char* pickedClientName = "Ade Novak";
 
 class AccessibilityTest : public DesktopE2eTest {
   protected:

@@ -20,6 +20,9 @@
 namespace quendra::test {
 
 inline constexpr const char* startPageTitle = "Quendra demo";
+// The demo client the meeting tests pick by hand in the notepad.
+inline constexpr const char* pickedClientId = "5f0c0003-1e2d-4c3b-8a59-000000000003";
+inline constexpr const char* pickedClientName = "Ade Novak";
 
 // A page element as the app reports it: where it is in its window and what it shows.
 struct LocatedElement {

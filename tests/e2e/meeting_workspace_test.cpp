@@ -24,8 +24,6 @@ constexpr const char* clientPageTitle = "Client 5f0c0001 \u2013 Quendra demo";
 constexpr const char* nextClientPageTitle = "Client 5f0c0002 \u2013 Quendra demo";
 constexpr const char* firstClientName = "Tomas & Ines Mensah";
 constexpr const char* secondClientName = "Mei & Kofi Brandt";
-constexpr const char* pickedClientId = "5f0c0003-1e2d-4c3b-8a59-000000000003";
-constexpr const char* pickedClientName = "Ade Novak";
 constexpr const char* uploadPath = "/api/meeting-artifacts/desktop-upload";
 
 class MeetingWorkspaceTest : public DesktopE2eTest {
