@@ -9,6 +9,7 @@
 #include <iterator>
 #include <optional>
 
+#include "core/base/unicode_text.hpp"
 #include "tests/e2e/desktop_e2e_test.hpp"
 #include "tests/support/http_client.hpp"
 
@@ -140,7 +141,7 @@ TEST_F(DebianPackageTest, InstallsWhatTheDesktopNeedsAndItsProgramOpensTheDemo) 
                                   "/usr/share/polkit-1/policyconfig-1.dtd", policy.string()});
     EXPECT_TRUE(policyCheck.succeeded) << policyCheck.output;
     EXPECT_NE(fileText(policy).find("<action id=\"" + id + ".unlock\">"), std::string::npos);
-    const std::string pam = fileText(root / "etc/pam.d" / id);
+    const std::string pam = fileText(root / "etc/pam.d" / unicode_text::lowercased(id));
     EXPECT_NE(pam.find("@include common-auth"), std::string::npos) << pam;
 
     EXPECT_NE(control("Depends").find("pocketsphinx-en-us"), std::string::npos);
