@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 #include "app/browser/web_view_configuration.hpp"
 #include "app/widgets/brand_resources.hpp"
@@ -21,6 +22,10 @@ AppDelegate::Services AppDelegate::Services::standard() {
     services.authentication.actionId = appId + ".unlock";
     services.authentication.pamService = appId;
     services.authentication.signInActionId = appId + ".sign-in";
+    // Tests of the demo build check the password against a PAM stack of their own; every
+    // other build asks the system's.
+    const char* pamFolder = std::getenv("QUENDRA_DEMO_PAM_DIR");
+    if (pamFolder && AppConfig::isDemoProfile()) services.authentication.pamConfDir = pamFolder;
     return services;
 }
 

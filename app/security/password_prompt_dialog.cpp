@@ -1,5 +1,6 @@
 #include "app/security/password_prompt_dialog.hpp"
 
+#include "app/widgets/accessible_label.hpp"
 #include "core/configuration/app_config.hpp"
 
 namespace quendra {
@@ -27,6 +28,8 @@ PasswordPromptDialog::PasswordPromptDialog(Gtk::Window* parent, const std::strin
     message_.set_xalign(0);
     entry_.set_show_peek_icon(true);
     entry_.property_placeholder_text() = "Password";
+    // A placeholder is no name to a screen reader.
+    setAccessibleLabel(entry_, "Password");
     entry_.property_activates_default() = true;
     cancelButton_.signal_clicked().connect([this] { cancel(); });
     okButton_.add_css_class("suggested-action");

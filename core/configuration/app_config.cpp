@@ -96,8 +96,12 @@ const Url& AppConfig::updateAppcastURL() { return origins().appcast; }
 
 const Url& AppConfig::updateDownloadsPageURL() { return origins().downloads; }
 
+bool AppConfig::isDemoProfile() {
+    return build_config::profile == "demo";
+}
+
 bool AppConfig::useDemoPort(int port) {
-    if (build_config::profile != "demo" || port < 1 || port > 65535) return false;
+    if (!isDemoProfile() || port < 1 || port > 65535) return false;
     Origins& current = origins();
     current = makeOrigins(onPort(current.adviser, port), onPort(current.api, port),
                           onPort(current.downloads, port));

@@ -49,6 +49,8 @@ struct AppConfig {
     // it (production keeps its compiled-in hosts); false for a port outside 1-65535.
     // Call before the first window opens.
     static bool useDemoPort(int port);
+    // The bundled demo on loopback, where tests may stand in for parts of the desktop.
+    static bool isDemoProfile();
 
     // The reference palette, 0xRRGGBB.
     struct BrandColors {

@@ -1,6 +1,10 @@
 // The app on a Wayland compositor: the page loads, a tab opens and signs in, a meeting with
-// speech is recorded and saved, and the lock covers the window. Driven only through the
-// app's actions, the accessibility bus and the demo's switches.
+// speech is recorded and saved, and the lock covers the window until the Adviser's password
+// lifts it. Driven only through the app's actions, the accessibility bus and the demo's
+// switches.
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,12 +19,33 @@
 namespace quendra::test {
 namespace {
 
+constexpr const char* kPassword = "correct-horse-battery";
+
 class WaylandAppTest : public WaylandE2eTest {
   protected:
     void SetUp() override {
         sound_ = std::make_unique<PulseAudioServer>();
         startAccessibilityBus();
-        launchApp({{"PULSE_SERVER", sound_->address()}});
+        auto environment = passwordCheck();
+        environment["PULSE_SERVER"] = sound_->address();
+        launchApp(environment);
+    }
+
+    // No polkit authority answers here, so the app asks for the password itself and PAM
+    // checks it, against a stack of the test's own that knows one password.
+    ChildProcess::Environment passwordCheck() const {
+        const auto folder = home_.path() / "pam";
+        std::filesystem::create_directories(folder);
+        const auto passdb = folder / "passdb";
+        // PAM knows the app's service by its name in lower case, as in /etc/pam.d.
+        const std::string service = unicode_text::lowercased(QUENDRA_APP_ID);
+        const passwd* user = getpwuid(getuid());
+        std::ofstream(passdb) << user->pw_name << ":" << kPassword << ":" << service << "\n";
+        std::ofstream(folder / service)
+            << "auth required " << QUENDRA_PAM_MATRIX << " passdb=" << passdb.string() << "\n"
+            << "account required " << QUENDRA_PAM_MATRIX << " passdb=" << passdb.string()
+            << "\n";
+        return {{"QUENDRA_DEMO_PAM_DIR", folder.string()}};
     }
 
     // The text of the first WebVTT file in Downloads, or "".
@@ -36,7 +61,7 @@ class WaylandAppTest : public WaylandE2eTest {
     std::unique_ptr<PulseAudioServer> sound_;
 };
 
-TEST_F(WaylandAppTest, ThePageLoadsATabSignsInAMeetingIsSavedAndTheLockCoversTheWindow) {
+TEST_F(WaylandAppTest, ThePageLoadsATabSignsInAMeetingIsSavedAndTheLockHoldsUntilThePassword) {
     // launchApp saw the start page load and its window on the accessibility bus. No test can
     // type into the page here: a new tab opens on a start page that signs the demo's
     // adviser in by itself.
@@ -66,6 +91,28 @@ TEST_F(WaylandAppTest, ThePageLoadsATabSignsInAMeetingIsSavedAndTheLockCoversThe
     ASSERT_TRUE(eventually("the lock screen",
                            [&] { return shows(dashboardTitle, "Quendra is locked"); }));
     expectEveryControlNamed("locked");
+
+    // The cover's button asks for the password in the app's own dialog; a wrong one leaves
+    // the window locked, the right one lifts the cover.
+    const AccessibleControl unlock{dashboardTitle, "push button", "Unlock with Password"};
+    const AccessibleControl password{"Quendra", "password text", "Password"};
+    const AccessibleControl ok{"Quendra", "push button", "OK"};
+    pressControl(unlock);
+    ASSERT_TRUE(eventually("the password dialog",
+                           [&] { return screenReader().setText(appPid(), password, "wrong"); }));
+    expectEveryControlNamed("asking for the password");
+    pressControl(ok);
+    // PAM's own answer, on the cover.
+    ASSERT_TRUE(eventually("the wrong password refused",
+                           [&] { return shows(dashboardTitle, "Authentication failure"); }));
+    EXPECT_TRUE(shows(dashboardTitle, "Quendra is locked"));
+    pressControl(unlock);
+    ASSERT_TRUE(eventually("the password dialog again",
+                           [&] { return screenReader().setText(appPid(), password, kPassword); }));
+    pressControl(ok);
+    EXPECT_TRUE(eventually("the lock lifted",
+                           [&] { return !shows(dashboardTitle, "Quendra is locked"); }));
+    EXPECT_TRUE(shows(dashboardTitle, "Record"));
 }
 
 }  // namespace
