@@ -52,15 +52,18 @@ AppDelegate::AppDelegate(Services services)
                  .toolbarToggled = [this] { lock_->refreshSettingsWindow(); }}),
       networkMonitor_(std::make_unique<GioReachabilitySource>()) {
     connectCollaborators();
-    application_->signal_startup().connect([] {
-        DebugLog::mark("gtk-started");
-        adw_init();
-        DebugLog::mark("adwaita-started");
-        BrandResources::registerBundledFonts();
-        DebugLog::mark("fonts-registered");
-        BrandResources::installStyleSheet();
-        DebugLog::mark("style-sheet-installed");
-    });
+    application_->signal_startup().connect([] { DebugLog::mark("gtk-started"); });
+}
+
+// libadwaita's and the brand's styles, and the brand fonts, are wanted by the first frame,
+// not by the first load: they are set up while the engine starts its processes.
+void AppDelegate::installStyling() {
+    adw_init();
+    DebugLog::mark("adwaita-started");
+    BrandResources::registerBundledFonts();
+    DebugLog::mark("fonts-registered");
+    BrandResources::installStyleSheet();
+    DebugLog::mark("style-sheet-installed");
 }
 
 AppDelegate::~AppDelegate() {
@@ -114,6 +117,7 @@ void AppDelegate::launch(const Url& startURL) {
     lock_->launch([&] {
         primary = createBrowserWindow(startURL, nullptr, true, false, std::nullopt, true);
         DebugLog::mark("window-built");
+        installStyling();
         windows_.showInNewGroup(primary);
         DebugLog::mark("window-presented");
     });

@@ -94,6 +94,7 @@ class AppDelegate : public BrowserWindowDelegate, public std::enable_shared_from
 
   private:
     void connectCollaborators();
+    static void installStyling();
     void newTab();
     void newWindow();
     void setupNetworkMonitor();
