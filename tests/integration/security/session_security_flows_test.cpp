@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -142,7 +143,8 @@ class SessionSecurityFlows : public ::testing::Test {
 
     void TearDown() override {
         // A prompt left open by a failed case would hold the authority's answer for good.
-        test::runCommandLine("pkill -x xmessage");
+        // Only this case's own: other cases run beside it, each with its prompt.
+        test::runCommandLine("pkill -x -P " + std::to_string(getpid()) + " xmessage");
         if (app) {
             for (const auto& window : std::vector(app->windowControllers())) window->close();
             runFor(200ms);
