@@ -147,6 +147,8 @@ void AutomationProbe::answer(const std::string& text) {
 void AutomationProbe::locateNative(BrowserWindowController& window, const std::string& prefix,
                                    const std::function<bool(const std::string&)>& matches) {
     GtkWidget* found = shownWidgetWhere(window.rootWidget().gobj(), matches);
+    // A tab's toolbar is in its window's title bar.
+    if (!found && window.toolbar()) found = shownWidgetWhere(window.toolbar()->gobj(), matches);
     const auto point =
         found ? surfacePointOf(found, GRAPHENE_POINT_INIT(gtk_widget_get_width(found) / 2.0f,
                                                           gtk_widget_get_height(found) / 2.0f))

@@ -385,7 +385,7 @@ void BrowserWindowController::setupDownloadCallbacks() {
 void BrowserWindowController::attachToGroup(TabGroupWindow& group, BrowserWindowController* after,
                                             bool select) {
     group_ = &group;
-    group.addPage(root_, after ? &after->root_ : nullptr, select);
+    group.addPage(root_, toolbar(), after ? &after->root_ : nullptr, select);
     updateTitle();
 }
 

@@ -95,6 +95,9 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     DownloadManager& downloadManager() { return *downloadManager_; }
     DownloadToastView& downloadToast() { return downloadToast_; }
     Gtk::Widget& rootWidget() { return root_; }
+    // Back, forward, reload, sign-in, meeting, lock and settings; a pop-up has none. In a tab
+    // group it is the window's title bar, else the top of the root widget.
+    Gtk::Widget* toolbar() { return isPopupWindow_ ? nullptr : &toolbar_; }
     std::optional<Url> currentURL() const;
 
     void navigateToAppPath(const std::string& path);

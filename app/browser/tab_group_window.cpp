@@ -20,6 +20,15 @@ void nameIconButtonsByTooltip(GtkWidget* root) {
     }
 }
 
+// The page's content keeps its toolbar under this key while the toolbar is lent to the
+// title bar.
+constexpr const char* toolbarKey = "qd-page-toolbar";
+
+Gtk::Widget* toolbarOf(AdwTabPage* page) {
+    return static_cast<Gtk::Widget*>(
+        g_object_get_data(G_OBJECT(adw_tab_page_get_child(page)), toolbarKey));
+}
+
 }  // namespace
 
 TabGroupWindow::TabGroupWindow(const Glib::RefPtr<Gtk::Application>& application)
@@ -30,6 +39,18 @@ TabGroupWindow::TabGroupWindow(const Glib::RefPtr<Gtk::Application>& application
     set_default_size(defaultWidth, defaultHeight);
     set_size_request(minimumWidth, minimumHeight);
     set_show_menubar(true);
+
+    title_.add_css_class("title");
+    title_.set_ellipsize(Pango::EllipsizeMode::END);
+    property_title().signal_changed().connect([this] { title_.set_text(get_title()); });
+    title_.set_text(get_title());
+    toolbars_.add(title_);
+    toolbars_.set_hexpand(true);
+    titleBarRow_.append(startControls_);
+    titleBarRow_.append(toolbars_);
+    titleBarRow_.append(endControls_);
+    titleBar_.set_child(titleBarRow_);
+    set_titlebar(titleBar_);
 
     adw_tab_bar_set_view(tabBar_, tabView_);
     adw_tab_bar_set_autohide(tabBar_, TRUE);
@@ -43,6 +64,7 @@ TabGroupWindow::TabGroupWindow(const Glib::RefPtr<Gtk::Application>& application
     g_signal_connect(tabView_, "notify::selected-page", G_CALLBACK(handleSelectedPage), this);
     // After the bar's own handler, which makes the page's tab.
     g_signal_connect_after(tabView_, "page-attached", G_CALLBACK(handlePageAttached), this);
+    g_signal_connect(tabView_, "page-detached", G_CALLBACK(handlePageDetached), this);
 
     // Closing the window closes every tab, so each controller hears that it closed. The
     // window then hides itself with its last tab and its owner destroys it: GTK must not
@@ -65,13 +87,15 @@ void TabGroupWindow::rememberFrame(AppSettings& settings) {
     frameKeeper_->restore();
 }
 
-void TabGroupWindow::addPage(Gtk::Widget& content, Gtk::Widget* after, bool select) {
+void TabGroupWindow::addPage(Gtk::Box& content, Gtk::Widget* toolbar, Gtk::Widget* after,
+                             bool select) {
+    g_object_set_data(G_OBJECT(content.gobj()), toolbarKey, toolbar);
     AdwTabPage* page = nullptr;
     AdwTabPage* afterPage = after ? adw_tab_view_get_page(tabView_, after->gobj()) : nullptr;
     if (afterPage) {
-        page = adw_tab_view_insert(tabView_, content.gobj(), adw_tab_view_get_page_position(tabView_, afterPage) + 1);
+        page = adw_tab_view_insert(tabView_, GTK_WIDGET(content.gobj()), adw_tab_view_get_page_position(tabView_, afterPage) + 1);
     } else {
-        page = adw_tab_view_append(tabView_, content.gobj());
+        page = adw_tab_view_append(tabView_, GTK_WIDGET(content.gobj()));
     }
     adw_tab_page_set_title(page, get_title().c_str());
     if (select) adw_tab_view_set_selected_page(tabView_, page);
@@ -131,11 +155,44 @@ gboolean TabGroupWindow::handleClosePage(AdwTabView* view, AdwTabPage* page, gpo
 }
 
 void TabGroupWindow::handleSelectedPage(GObject*, GParamSpec*, gpointer self) {
-    static_cast<TabGroupWindow*>(self)->syncWindowTitle();
+    auto* window = static_cast<TabGroupWindow*>(self);
+    window->syncWindowTitle();
+    window->showSelectedToolbar();
 }
 
-void TabGroupWindow::handlePageAttached(AdwTabView*, AdwTabPage*, int, gpointer self) {
-    nameIconButtonsByTooltip(GTK_WIDGET(static_cast<TabGroupWindow*>(self)->tabBar_));
+void TabGroupWindow::handlePageAttached(AdwTabView*, AdwTabPage* page, int, gpointer self) {
+    auto* window = static_cast<TabGroupWindow*>(self);
+    nameIconButtonsByTooltip(GTK_WIDGET(window->tabBar_));
+    if (Gtk::Widget* toolbar = toolbarOf(page)) {
+        if (auto* content = dynamic_cast<Gtk::Box*>(Glib::wrap(adw_tab_page_get_child(page)))) {
+            content->remove(*toolbar);
+        }
+        window->toolbars_.add(*toolbar);
+        // Hiding the toolbar (View menu) shows the window's title in its place.
+        window->toolbarWatches_[toolbar] = toolbar->property_visible().signal_changed().connect(
+            sigc::mem_fun(*window, &TabGroupWindow::showSelectedToolbar));
+    }
+    window->showSelectedToolbar();
+}
+
+// The toolbar goes back into its page, which may be closing or moving to another window.
+void TabGroupWindow::handlePageDetached(AdwTabView*, AdwTabPage* page, int, gpointer self) {
+    auto* window = static_cast<TabGroupWindow*>(self);
+    Gtk::Widget* toolbar = toolbarOf(page);
+    if (!toolbar || toolbar->get_parent() != &window->toolbars_) return;
+    if (auto watch = window->toolbarWatches_.extract(toolbar)) watch.mapped().disconnect();
+    window->toolbars_.remove(*toolbar);
+    if (auto* content = dynamic_cast<Gtk::Box*>(Glib::wrap(adw_tab_page_get_child(page)))) {
+        content->prepend(*toolbar);
+    }
+    window->showSelectedToolbar();
+}
+
+void TabGroupWindow::showSelectedToolbar() {
+    AdwTabPage* selected = adw_tab_view_get_selected_page(tabView_);
+    Gtk::Widget* toolbar = selected ? toolbarOf(selected) : nullptr;
+    const bool shown = toolbar && toolbar->get_parent() == &toolbars_ && toolbar->get_visible();
+    toolbars_.set_visible_child(shown ? *toolbar : static_cast<Gtk::Widget&>(title_));
 }
 
 void TabGroupWindow::syncWindowTitle() {

@@ -4,6 +4,7 @@
 #include <gtkmm.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "app/browser/window_frame_keeper.hpp"
@@ -12,7 +13,9 @@
 namespace quendra {
 
 // One top-level window holding a group of tabs; each tab's content is one browser
-// window controller's root widget.
+// window controller's root widget. The selected tab's toolbar is the window's title bar,
+// as on the desktop's own applications, so that title bar, menu bar and toolbar do not
+// stack three rows above the page.
 class TabGroupWindow : public Gtk::ApplicationWindow {
 public:
     static constexpr int defaultWidth = 1440;
@@ -28,8 +31,10 @@ public:
     // Call before the window is first shown.
     void rememberFrame(AppSettings& settings);
 
-    // Adds the page after `after` (or at the end) and selects it when asked.
-    void addPage(Gtk::Widget& content, Gtk::Widget* after, bool select);
+    // Adds the page after `after` (or at the end) and selects it when asked. While the page
+    // is in this window its toolbar, the first child of `content`, is in the title bar; it
+    // goes back to `content` when the page leaves.
+    void addPage(Gtk::Box& content, Gtk::Widget* toolbar, Gtk::Widget* after, bool select);
     void setPageTitle(Gtk::Widget& content, const Glib::ustring& title);
     void selectPage(Gtk::Widget& content);
     // Closes the tab as its close button would.
@@ -49,12 +54,24 @@ private:
     static void handleSelectedPage(GObject* view, GParamSpec*, gpointer self);
     static void handlePageAttached(AdwTabView* view, AdwTabPage* page, int position,
                                    gpointer self);
+    static void handlePageDetached(AdwTabView* view, AdwTabPage* page, int position,
+                                   gpointer self);
     void syncWindowTitle();
+    // The selected page's toolbar in the title bar, or the window's title where it has none
+    // or hides it.
+    void showSelectedToolbar();
     // A group without tabs leaves the screen, its frame saved if it keeps one.
     void hideIfEmpty();
 
     AdwTabView* tabView_;
     AdwTabBar* tabBar_;
+    Gtk::WindowHandle titleBar_;
+    Gtk::Box titleBarRow_{Gtk::Orientation::HORIZONTAL, 0};
+    Gtk::WindowControls startControls_{Gtk::PackType::START};
+    Gtk::Stack toolbars_;
+    Gtk::Label title_;
+    Gtk::WindowControls endControls_{Gtk::PackType::END};
+    std::map<Gtk::Widget*, sigc::connection> toolbarWatches_;
     std::unique_ptr<WindowFrameKeeper> frameKeeper_;
 };
 

@@ -57,9 +57,9 @@ WebEngineView* engineViewOf(WebKitWebView* view) {
 // The engine reports a size for every new window: 100 x 100 for a blank-target link, and
 // the opener's window size for a dimension a script left out. Only other values tell that
 // the page asked for a size (requests below 100 are raised to 100 and read as none).
-// The opener is either its web view or its window, depending on how the page asked.
+// The opener is its web view or its window, depending on how the page asked.
 WindowFeatures requestedFeatures(const GdkRectangle& geometry,
-                                 const std::array<std::pair<int, int>, 2>& openerSizes) {
+                                 const std::array<std::pair<int, int>, 3>& openerSizes) {
     const auto requested = [&](int value,
                                int std::pair<int, int>::*dimension) -> std::optional<double> {
         const bool isOpeners =
@@ -531,6 +531,12 @@ GtkWidget* WebEngineView::handleCreate(WebKitWebView*, WebKitNavigationAction* a
     if (GtkRoot* root = gtk_widget_get_root(opener)) {
         created->openerSizes_[1] = {gtk_widget_get_width(GTK_WIDGET(root)),
                                     gtk_widget_get_height(GTK_WIDGET(root))};
+        // A window that draws its own title bar is larger on screen than as a widget, by
+        // its resize borders, and the engine may report either.
+        if (GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(root))) {
+            created->openerSizes_[2] = {gdk_surface_get_width(surface),
+                                        gdk_surface_get_height(surface)};
+        }
     }
     return GTK_WIDGET(created->webView_);
 }

@@ -231,8 +231,9 @@ class WebEngineView {
     bool currentLoadFailed_ = false;
     gulong frameLinkSignal_ = 0;
     std::deque<std::string> pendingFrameLinks_;
-    // The opener web view's size and its window's, when the engine asked for this view.
-    std::array<std::pair<int, int>, 2> openerSizes_{};
+    // The opener web view's size and its window's, as a widget and on screen, when the engine
+    // asked for this view.
+    std::array<std::pair<int, int>, 3> openerSizes_{};
     struct MessageHandler {
         std::string name;
         std::string world;
