@@ -29,6 +29,11 @@ Gtk::Widget* toolbarOf(AdwTabPage* page) {
         g_object_get_data(G_OBJECT(adw_tab_page_get_child(page)), toolbarKey));
 }
 
+// The page's content, as addPage was given it.
+Gtk::Box& contentOf(AdwTabPage* page) {
+    return *Glib::wrap(GTK_BOX(adw_tab_page_get_child(page)));
+}
+
 }  // namespace
 
 TabGroupWindow::TabGroupWindow(const Glib::RefPtr<Gtk::Application>& application)
@@ -42,8 +47,8 @@ TabGroupWindow::TabGroupWindow(const Glib::RefPtr<Gtk::Application>& application
 
     title_.add_css_class("title");
     title_.set_ellipsize(Pango::EllipsizeMode::END);
-    property_title().signal_changed().connect([this] { title_.set_text(get_title()); });
-    title_.set_text(get_title());
+    Glib::Binding::bind_property(property_title(), title_.property_label(),
+                                 Glib::Binding::Flags::SYNC_CREATE);
     toolbars_.add(title_);
     toolbars_.set_hexpand(true);
     titleBarRow_.append(startControls_);
@@ -164,9 +169,7 @@ void TabGroupWindow::handlePageAttached(AdwTabView*, AdwTabPage* page, int, gpoi
     auto* window = static_cast<TabGroupWindow*>(self);
     nameIconButtonsByTooltip(GTK_WIDGET(window->tabBar_));
     if (Gtk::Widget* toolbar = toolbarOf(page)) {
-        if (auto* content = dynamic_cast<Gtk::Box*>(Glib::wrap(adw_tab_page_get_child(page)))) {
-            content->remove(*toolbar);
-        }
+        contentOf(page).remove(*toolbar);
         window->toolbars_.add(*toolbar);
         // Hiding the toolbar (View menu) shows the window's title in its place.
         window->toolbarWatches_[toolbar] = toolbar->property_visible().signal_changed().connect(
@@ -182,9 +185,7 @@ void TabGroupWindow::handlePageDetached(AdwTabView*, AdwTabPage* page, int, gpoi
     if (!toolbar || toolbar->get_parent() != &window->toolbars_) return;
     if (auto watch = window->toolbarWatches_.extract(toolbar)) watch.mapped().disconnect();
     window->toolbars_.remove(*toolbar);
-    if (auto* content = dynamic_cast<Gtk::Box*>(Glib::wrap(adw_tab_page_get_child(page)))) {
-        content->prepend(*toolbar);
-    }
+    contentOf(page).prepend(*toolbar);
     window->showSelectedToolbar();
 }
 

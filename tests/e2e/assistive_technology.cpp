@@ -3,7 +3,6 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <utility>
 
 namespace quendra::test {
@@ -80,14 +79,6 @@ std::optional<double> AssistiveTechnology::value(pid_t app,
     const auto answer = askAbout("find", app, control);
     if (!answer.value("found", false) || !answer["value"].is_number()) return std::nullopt;
     return answer["value"].get<double>();
-}
-
-bool AssistiveTechnology::hasState(pid_t app, const AccessibleControl& control,
-                                   const std::string& state) const {
-    const auto answer = askAbout("find", app, control);
-    if (!answer.value("found", false)) return false;
-    const auto& states = answer["states"];
-    return std::find(states.begin(), states.end(), state) != states.end();
 }
 
 bool AssistiveTechnology::press(pid_t app, const AccessibleControl& control) const {

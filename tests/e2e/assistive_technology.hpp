@@ -35,8 +35,6 @@ class AssistiveTechnology {
     // Whether the control is there (shown or not), with its current value for a meter.
     bool has(pid_t app, const AccessibleControl& control) const;
     std::optional<double> value(pid_t app, const AccessibleControl& control) const;
-    // Whether the control is there in this AT-SPI state ("focused", "checked").
-    bool hasState(pid_t app, const AccessibleControl& control, const std::string& state) const;
     // Performs the control's first action, as a screen reader's "activate" does (a press,
     // a toggle); false when the control is not there.
     bool press(pid_t app, const AccessibleControl& control) const;

@@ -3,9 +3,6 @@
 // lifts it. Driven only through the app's actions, the accessibility bus and the demo's
 // switches.
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +11,7 @@
 
 #include "core/base/unicode_text.hpp"
 #include "tests/e2e/wayland/wayland_e2e_test.hpp"
+#include "tests/support/pam_matrix_stack.hpp"
 #include "tests/support/pulse_audio_server.hpp"
 
 namespace quendra::test {
@@ -32,19 +30,11 @@ class WaylandAppTest : public WaylandE2eTest {
     }
 
     // No polkit authority answers here, so the app asks for the password itself and PAM
-    // checks it, against a stack of the test's own that knows one password.
+    // checks it, against a stack of the test's own that knows one password (PAM knows the
+    // app's service by its name in lower case, as in /etc/pam.d).
     ChildProcess::Environment passwordCheck() const {
         const auto folder = home_.path() / "pam";
-        std::filesystem::create_directories(folder);
-        const auto passdb = folder / "passdb";
-        // PAM knows the app's service by its name in lower case, as in /etc/pam.d.
-        const std::string service = unicode_text::lowercased(QUENDRA_APP_ID);
-        const passwd* user = getpwuid(getuid());
-        std::ofstream(passdb) << user->pw_name << ":" << kPassword << ":" << service << "\n";
-        std::ofstream(folder / service)
-            << "auth required " << QUENDRA_PAM_MATRIX << " passdb=" << passdb.string() << "\n"
-            << "account required " << QUENDRA_PAM_MATRIX << " passdb=" << passdb.string()
-            << "\n";
+        writePamMatrixStack(folder, unicode_text::lowercased(QUENDRA_APP_ID), kPassword);
         return {{"QUENDRA_DEMO_PAM_DIR", folder.string()}};
     }
 

@@ -18,6 +18,7 @@
 
 #include "core/configuration/desktop_words.hpp"
 #include "tests/support/fake_dbus_service.hpp"
+#include "tests/support/pam_matrix_stack.hpp"
 #include "tests/support/polkit_authority_interface.hpp"
 
 namespace quendra {
@@ -98,12 +99,7 @@ class LocalAuthentication : public ::testing::Test {
     void SetUp() override {
         ASSERT_FALSE(busAddress().empty()) << "run under with_private_session_bus.sh";
         confDir_ = fs::temp_directory_path() / ("quendra-pam-" + std::to_string(getpid()));
-        fs::create_directories(confDir_);
-        const fs::path passdb = confDir_ / "passdb";
-        std::ofstream(passdb) << userName() << ":" << kRightPassword << ":" << kPamService << "\n";
-        std::ofstream(confDir_ / kPamService)
-            << "auth required " << QUENDRA_PAM_MATRIX << " passdb=" << passdb.string() << "\n"
-            << "account required " << QUENDRA_PAM_MATRIX << " passdb=" << passdb.string() << "\n";
+        test::writePamMatrixStack(confDir_, kPamService, kRightPassword);
         service_ = std::make_unique<LocalAuthenticationService>(LocalAuthenticationService::Options{
             kActionId, kPamService, confDir_.string(), busAddress(), kSignInActionId, kAnswerTime});
     }
