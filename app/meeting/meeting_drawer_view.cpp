@@ -236,6 +236,9 @@ void MeetingDrawerView::buildNotesCard() {
     setUpTextView(notesTextView_, notesScroll_);
     notesTextView_.add_css_class("qd-drawer-notes");
     setAccessibleLabel(notesTextView_, "Meeting notes");
+    // Tab goes on to the next control, as from every other field: a tab character means
+    // nothing in a File Note, and a keyboard user would be held in the notes.
+    notesTextView_.set_accepts_tab(false);
     setUpTextView(transcriptTextView_, transcriptScroll_);
     transcriptTextView_.set_editable(false);
     setAccessibleLabel(transcriptTextView_, "Live transcript");

@@ -15,6 +15,9 @@ constexpr const char* styleSheet = R"css(
   border-radius: 12px; color: @qd_primary_text;
 }
 .qd-floating-field .qd-field-box text { color: @qd_primary_text; background: none; }
+.qd-floating-field .qd-field-box entry {
+  background: none; border: none; box-shadow: none; outline: none; padding: 0; min-height: 0;
+}
 .qd-floating-field.highlighted .qd-field-box { border: 1.5px solid #7A766C; }
 .qd-floating-field.highlighted.dark .qd-field-box { border-color: #A19E95; }
 .qd-floating-field .qd-label-plate { background-color: transparent; padding: 0 4px; }

@@ -1,5 +1,6 @@
 #include "app/widgets/qd_floating_text_field.hpp"
 
+#include "app/widgets/accessible_label.hpp"
 #include "app/widgets/brand_resources.hpp"
 
 namespace quendra {
@@ -13,6 +14,7 @@ QDFloatingTextField::QDFloatingTextField(const std::string& label, const std::st
     // Centred one point below the box's middle.
     textField_.set_margin_top(2);
     BrandResources::setFont(textField_, 13.5, Pango::Weight::MEDIUM);
+    setAccessibleLabel(textField_, label);
     frame_.boxView().append(textField_);
     append(frame_);
 
@@ -26,7 +28,7 @@ QDFloatingTextField::QDFloatingTextField(const std::string& label, const std::st
     auto click = Gtk::GestureClick::create();
     // Only from outside: focusing the text again would select all of it under the pointer.
     click->signal_pressed().connect([this](int, double, double) {
-        if (!textField_.has_focus()) textField_.grab_focus();
+        if (!isFocused_) textField_.grab_focus();
     });
     frame_.add_controller(click);
 

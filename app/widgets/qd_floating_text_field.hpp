@@ -22,7 +22,7 @@ class QDFloatingTextField : public Gtk::Box {
     bool isEditing() const { return isFocused_; }
 
     QDFloatingFieldFrame& frame() { return frame_; }
-    Gtk::Text& textField() { return textField_; }
+    Gtk::Entry& textField() { return textField_; }
 
     // Every change of the text, and once more when editing ends.
     std::function<void(const std::string&)> onTextChanged;
@@ -34,7 +34,8 @@ class QDFloatingTextField : public Gtk::Box {
 
     const std::string placeholder_;
     QDFloatingFieldFrame frame_;
-    Gtk::Text textField_;
+    // An entry, not its bare text, so that a screen reader finds it and reads its label.
+    Gtk::Entry textField_;
     bool isFocused_ = false;
     bool settingText_ = false;
 };

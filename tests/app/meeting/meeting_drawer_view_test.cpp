@@ -304,6 +304,18 @@ TEST_F(MeetingDrawerViewTest, TitleAndNotesBeingTypedAreNotOverwrittenByRender) 
     EXPECT_EQ(notes_.size(), reported);
 }
 
+TEST_F(MeetingDrawerViewTest, TabLeavesTheNotesWithoutWritingInThem) {
+    focusWindow();
+    Gtk::TextView& notes = textView(true);
+    notes.grab_focus();
+    type("goals");
+    ASSERT_TRUE(
+        test::runMainContextUntil([&] { return !notes_.empty() && notes_.back() == "goals"; }));
+    ASSERT_TRUE(test::runCommandLine("xdotool key Tab"));
+    EXPECT_TRUE(test::runMainContextUntil([&] { return !notes.has_focus(); }));
+    EXPECT_EQ(notes.get_buffer()->get_text(true), "goals");
+}
+
 TEST_F(MeetingDrawerViewTest, OnlyAClientPartialShowsTheClientListeningWithoutThePlaceholder) {
     EXPECT_EQ(transcriptText(),
               "Live speech-to-text appears here as soon as you start recording.\n\nIn Online "
