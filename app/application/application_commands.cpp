@@ -77,6 +77,17 @@ void ApplicationCommands::addWindowCommands() {
             if (window.tabGroup()) window.tabGroup()->selectNextPage();
         });
     });
+    for (const auto& [name, direction] :
+         {std::pair{"focus-next-pane", PaneCycle::Direction::forward},
+          std::pair{"focus-previous-pane", PaneCycle::Direction::backward}}) {
+        add(name, [this, direction = direction] {
+            windows_.withActive([this, direction](BrowserWindowController& window) {
+                // Not into a window behind the settings or a dialog that has the keys.
+                if (window.window() == application_->get_active_window())
+                    window.focusAdjacentPane(direction);
+            });
+        });
+    }
     add("merge-all-windows", [this] { windows_.mergeIntoActiveGroup(); });
     add("bring-all-to-front", [this] { bringAllToFront(); });
 }

@@ -60,6 +60,10 @@ const std::vector<MainMenu::Menu>& MainMenu::menus() {
           {{"Show Previous Tab", "show-previous-tab", {}},
            {"Show Next Tab", "show-next-tab", {}},
            {"Merge All Windows", "merge-all-windows", {}}},
+          // Tab inside the page stays in the page: these keys lead out of it, and round the
+          // window's toolbar, page and notepad.
+          {{"Next Pane", "focus-next-pane", {"F6"}},
+           {"Previous Pane", "focus-previous-pane", {"<Shift>F6"}}},
           {{"Bring All to Front", "bring-all-to-front", {}}}}},
         {"Help",
          {{{"Keyboard Shortcuts", "keyboard-shortcuts", {"<Primary>question"}}},

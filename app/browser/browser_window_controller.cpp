@@ -439,6 +439,49 @@ bool BrowserWindowController::isKey() const {
     return !group_ || group_->isSelected(const_cast<Gtk::Box&>(root_));
 }
 
+void BrowserWindowController::focusAdjacentPane(PaneCycle::Direction direction) {
+    Gtk::Window* shown = window();
+    if (!shown) return;
+    const auto panes = shownPanes();
+    std::optional<std::size_t> current;
+    if (Gtk::Widget* focus = shown->get_focus()) {
+        for (std::size_t index = 0; index < panes.size() && !current; ++index) {
+            if (focus == panes[index] || focus->is_ancestor(*panes[index])) current = index;
+        }
+    }
+    for (const std::size_t index : PaneCycle::candidates(panes.size(), current, direction)) {
+        Gtk::Widget& pane = *panes[index];
+        // The web view takes the focus itself and gives it to the page's own focused element;
+        // other panes give it to their first control.
+        const bool taken = &pane == &webView_->widget()
+                               ? pane.grab_focus()
+                               : pane.child_focus(Gtk::DirectionType::TAB_FORWARD);
+        if (taken) return;
+    }
+}
+
+std::vector<Gtk::Widget*> BrowserWindowController::shownPanes() {
+    std::vector<Gtk::Widget*> panes;
+    if (!isPopupWindow_ && toolbar_.get_mapped()) panes.push_back(&toolbar_);
+    if (group_ && group_->tabBar().get_mapped()) panes.push_back(&group_->tabBar());
+    if (offerRevealer_.get_reveal_child()) panes.push_back(&offerBanner_);
+    // The topmost cover stands for everything under it.
+    Gtk::Widget* cover = nullptr;
+    for (Gtk::Widget* candidate : std::initializer_list<Gtk::Widget*>{
+             &mandatoryUpdateView_, &lockOverlay_, &offlineView_}) {
+        if (!cover && candidate->get_visible()) cover = candidate;
+    }
+    if (cover) {
+        panes.push_back(cover);
+        return panes;
+    }
+    panes.push_back(&webView_->widget());
+    if (findBar_.get_visible()) panes.push_back(&findBar_);
+    if (downloadToast_.isPresented()) panes.push_back(&downloadToast_.widget());
+    if (isMeetingDrawerOpen_) panes.push_back(&meetingDrawer_);
+    return panes;
+}
+
 void BrowserWindowController::windowWillClose() {
     if (closed_) return;
     closed_ = true;

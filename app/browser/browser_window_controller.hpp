@@ -25,6 +25,7 @@
 #include "app/widgets/download_toast_view.hpp"
 #include "app/widgets/qd_pill_button.hpp"
 #include "core/base/url.hpp"
+#include "core/browser/pane_cycle.hpp"
 #include "core/configuration/app_settings.hpp"
 #include "core/meeting/desktop_api_error.hpp"
 #include "core/meeting/desktop_lookup_option.hpp"
@@ -155,6 +156,10 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     void setMeetingDrawerOpen(bool open, bool showPillIfActive);
     void setMeetingToolbarVisible(bool visible);
 
+    // Moves the focus to the next or previous of the window's panes shown now: toolbar, row
+    // of tabs, offer banner, page (or what covers it), find bar, toast and notepad.
+    void focusAdjacentPane(PaneCycle::Direction direction);
+
     void showFindBar();
     void performFind(const std::string& query, bool backwards);
     void printCurrentPage();
@@ -197,6 +202,8 @@ class BrowserWindowController : public std::enable_shared_from_this<BrowserWindo
     void applyMeetingToolbarButton(const MeetingRecorderState& state, double elapsedSeconds);
     void runLockFade(double from, double to, guint milliseconds);
     void applyCoverSensitivity();
+    // What focusAdjacentPane cycles through, in the order the eye meets them.
+    std::vector<Gtk::Widget*> shownPanes();
     // Runs `report` on the delegate, if it is still there.
     void tellDelegate(const std::function<void(BrowserWindowDelegate&)>& report);
 

@@ -45,6 +45,8 @@ public:
     // Moves the tab to the end of `destination`; this window hides itself once empty.
     void transferPage(Gtk::Widget& content, TabGroupWindow& destination);
     int pageCount() const;
+    // The row of tabs; shown only while the window holds more than one.
+    Gtk::Widget& tabBar() const { return *Glib::wrap(GTK_WIDGET(tabBar_)); }
 
     // The tab's content after it left the group; the window hides itself once empty.
     std::function<void(Gtk::Widget& content)> onPageClosed;

@@ -1,9 +1,10 @@
 // The app as a screen reader meets it, through the accessibility bus: every control that a
 // keyboard user can reach tells what it is called, in each state the app's own views come
 // and go in; and a whole meeting can be recorded and sent through the screen reader's
-// actions (and one click where the toolkit offers none).
+// actions and the keyboard alone.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,31 @@ class AccessibilityTest : public DesktopE2eTest {
 
     void press(const std::string& window, const std::string& role, const std::string& name) {
         pressControl({window, role, name});
+    }
+
+    // Moves the focus to the control with the pane key and Tab, as a keyboard user would;
+    // whether it got there. Every place the focus stops on the way must be one the screen
+    // reader can tell, except inside the page: its elements are the web process's to show.
+    bool focusByKeyboard(const std::string& window, const AccessibleControl& target) {
+        constexpr int panes = 6;
+        constexpr int stopsInAPane = 24;
+        const AccessibleControl webView{window, "filler", "WebKitWebView"};
+        std::optional<AccessibleControl> previous;
+        for (int pane = 0; pane < panes; ++pane) {
+            pressKeys(window, "F6");
+            for (int stop = 0; stop < stopsInAPane; ++stop) {
+                const auto here = screenReader().focusedControl(appPid());
+                if (here == target) return true;
+                if (here) {
+                    previous = here;
+                } else if (previous != webView) {
+                    ADD_FAILURE() << "after " << (previous ? previous->name : "the start")
+                                  << " the focus went where the screen reader cannot follow";
+                }
+                pressKeys(window, "Tab");
+            }
+        }
+        return false;
     }
 
     bool captureIsRunning() const { return sound_->clientRecordings() >= 2; }
@@ -141,11 +167,16 @@ TEST_F(AccessibilityTest, AMeetingIsRecordedAndSentThroughTheScreenReader) {
     press(page, button, "Stop");
     EXPECT_TRUE(eventually("the recordings ended", [&] { return sound_->clientRecordings() == 0; }));
 
-    // The toolkit (GTK 4.8) gives a check box no action on the accessibility bus and takes no
-    // focus requests through it: the consent box is found by its name and ticked by a click.
-    ASSERT_TRUE(screenReader().has(
-        appPid(), {page, "check box", "Client consented to transcription for their file note"}));
-    clickNative(page, "Client consented to transcription for their file note");
+    // The toolkit (GTK 4.8) gives a check box no action on the accessibility bus: the
+    // consent box is ticked from the keyboard. Inside the page Tab stays with the page, so
+    // F6 leads to the notepad and Tab through it to the box.
+    const AccessibleControl consent{page, "check box",
+                                    "Client consented to transcription for their file note"};
+    ASSERT_TRUE(screenReader().has(appPid(), consent));
+    EXPECT_TRUE(focusByKeyboard(page, consent)) << "the consent box was never reached";
+    pressKeys(page, "space");
+    ASSERT_TRUE(eventually("the consent given",
+                           [&] { return screenReader().isInState(appPid(), consent, "checked"); }));
     press(page, button, "Create Draft File Note");
     ASSERT_TRUE(eventually("the draft File Note",
                            [&] { return shows(page, "Draft File Note created in Quendra"); }));

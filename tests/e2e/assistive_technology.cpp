@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace quendra::test {
@@ -79,6 +80,21 @@ std::optional<double> AssistiveTechnology::value(pid_t app,
     const auto answer = askAbout("find", app, control);
     if (!answer.value("found", false) || !answer["value"].is_number()) return std::nullopt;
     return answer["value"].get<double>();
+}
+
+std::optional<AccessibleControl> AssistiveTechnology::focusedControl(pid_t app) const {
+    const auto answer = ask({"focused", std::to_string(app)});
+    if (!answer.value("found", false)) return std::nullopt;
+    return AccessibleControl{answer.value("window", ""), answer.value("role", ""),
+                             answer.value("name", "")};
+}
+
+bool AssistiveTechnology::isInState(pid_t app, const AccessibleControl& control,
+                                    const std::string& state) const {
+    const auto answer = askAbout("find", app, control);
+    if (!answer.value("found", false)) return false;
+    const auto states = answer.value("states", nlohmann::json::array());
+    return std::find(states.begin(), states.end(), state) != states.end();
 }
 
 bool AssistiveTechnology::press(pid_t app, const AccessibleControl& control) const {

@@ -17,6 +17,8 @@ struct AccessibleControl {
     std::string window;
     std::string role;
     std::string name;
+
+    friend bool operator==(const AccessibleControl&, const AccessibleControl&) = default;
 };
 
 // The app as a screen reader sees and drives it: its accessible tree on the accessibility
@@ -35,6 +37,11 @@ class AssistiveTechnology {
     // Whether the control is there (shown or not), with its current value for a meter.
     bool has(pid_t app, const AccessibleControl& control) const;
     std::optional<double> value(pid_t app, const AccessibleControl& control) const;
+    // The control that has the keyboard focus; none when the bus shows none has it, as when
+    // the focus is on a widget hidden from assistive technology.
+    std::optional<AccessibleControl> focusedControl(pid_t app) const;
+    // Whether the control is in the state now, by its name on the bus ("focused", "checked").
+    bool isInState(pid_t app, const AccessibleControl& control, const std::string& state) const;
     // Performs the control's first action, as a screen reader's "activate" does (a press,
     // a toggle); false when the control is not there.
     bool press(pid_t app, const AccessibleControl& control) const;

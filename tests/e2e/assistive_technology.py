@@ -7,7 +7,8 @@ run; answers are JSON on one line.
 
   unnamed PID                 controls of every window of PID that have no usable name
   windows PID                 titles of PID's windows
-  find PID TITLE ROLE NAME    whether a control is in the window, with its value if any
+  focused PID                 the control that has the keyboard focus, if the bus shows one
+  find PID TITLE ROLE NAME    whether a control is in the window, with its value and states
   act PID TITLE ROLE NAME     performs the control's first action (a press, a toggle)
   type PID TITLE ROLE NAME TEXT   puts TEXT into an editable control
 """
@@ -113,6 +114,15 @@ def control(pid, title, role, name):
     return None
 
 
+def focused(pid):
+    for window in windows(pid):
+        for node, _ in descendants(window):
+            if node.getState().contains(pyatspi.STATE_FOCUSED):
+                return {"found": True, "window": window.name, "role": node.getRoleName(),
+                        "name": node.name}
+    return {"found": False}
+
+
 def value_of(node):
     try:
         return node.queryValue().currentValue
@@ -124,6 +134,8 @@ def main(argv):
     command, pid = argv[1], int(argv[2])
     if command == "unnamed":
         return unnamed(pid)
+    if command == "focused":
+        return focused(pid)
     if command == "windows":
         return [window.name for window in windows(pid)]
     node = control(pid, *argv[3:6])

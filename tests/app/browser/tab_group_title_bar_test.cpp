@@ -1,9 +1,12 @@
 // A tab group's title bar on a real display: it holds the selected tab's toolbar, follows
 // the selection, shows the window's title where the toolbar is hidden, and gives each
-// toolbar back to its tab when the tab leaves for another window or closes.
+// toolbar back to its tab when the tab leaves for another window or closes. The pane keys
+// lead the focus between that toolbar, the page and the notepad.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "app/browser/browser_windows.hpp"
 #include "core/configuration/key_value_store.hpp"
@@ -34,6 +37,22 @@ class TabGroupTitleBarTest : public ::testing::Test {
     static bool inTitleBar(BrowserWindowController& tab) {
         Gtk::Widget* titleBar = tab.tabGroup()->get_titlebar();
         return tab.toolbar()->is_ancestor(*titleBar) && tab.toolbar()->get_mapped();
+    }
+
+    // Which of the tab's parts holds its window's focus.
+    static std::string focusedPart(BrowserWindowController& tab) {
+        Gtk::Widget* focus = tab.tabGroup()->get_focus();
+        if (!focus) return "nothing";
+        const std::pair<const char*, Gtk::Widget*> parts[] = {
+            {"toolbar", tab.toolbar()},
+            {"page", &tab.webView().widget()},
+            {"notepad", &tab.meetingDrawer()},
+            {"lock cover", &tab.lockOverlay()},
+            {"tabs", &tab.tabGroup()->tabBar()}};
+        for (const auto& [name, part] : parts) {
+            if (focus == part || focus->is_ancestor(*part)) return name;
+        }
+        return G_OBJECT_TYPE_NAME(focus->gobj());
     }
 
     static bool showsTitleText(TabGroupWindow& window, const Glib::ustring& text) {
@@ -82,6 +101,49 @@ TEST_F(TabGroupTitleBarTest, TheSelectedTabsToolbarIsTheTitleBarAndGoesWithTheTa
     test::drainMainContext();
     EXPECT_TRUE(first->toolbar()->is_ancestor(first->rootWidget()));
     EXPECT_TRUE(test::runMainContextUntil([&] { return inTitleBar(*second); }));
+}
+
+TEST_F(TabGroupTitleBarTest, ThePaneKeysLeadOutOfThePageRoundTheToolbarAndTheNotepad) {
+    using Direction = PaneCycle::Direction;
+    auto tab = makeTab();
+    windows_.showInNewGroup(tab);
+    tab->setMeetingDrawerOpen(true, false);
+    ASSERT_TRUE(test::runMainContextUntil([&] {
+        return inTitleBar(*tab) && tab->meetingDrawer().get_mapped();
+    }));
+    ASSERT_TRUE(tab->webView().widget().grab_focus());
+    ASSERT_EQ(focusedPart(*tab), "page");
+
+    const std::pair<Direction, const char*> steps[] = {
+        {Direction::forward, "notepad"},  {Direction::forward, "toolbar"},
+        {Direction::forward, "page"},     {Direction::backward, "toolbar"},
+        {Direction::backward, "notepad"}, {Direction::backward, "page"}};
+    for (const auto& [direction, part] : steps) {
+        tab->focusAdjacentPane(direction);
+        EXPECT_EQ(focusedPart(*tab), part);
+    }
+
+    // A second tab brings the row of tabs between the toolbar and the page.
+    auto second = makeTab();
+    windows_.showBeside(*tab, second);
+    tab->present();
+    ASSERT_TRUE(test::runMainContextUntil(
+        [&] { return inTitleBar(*tab) && tab->tabGroup()->tabBar().get_mapped(); }));
+    ASSERT_TRUE(tab->webView().widget().grab_focus());
+    tab->focusAdjacentPane(Direction::backward);
+    EXPECT_EQ(focusedPart(*tab), "tabs");
+    tab->focusAdjacentPane(Direction::backward);
+    EXPECT_EQ(focusedPart(*tab), "toolbar");
+    second->close();
+    test::drainMainContext();
+
+    // Locked, the cover stands for the page and the notepad under it.
+    tab->setLocked(true, BiometryKind::passcodeOnly, std::nullopt, std::nullopt, false);
+    ASSERT_TRUE(test::runMainContextUntil([&] { return tab->lockOverlay().get_mapped(); }));
+    for (const auto* part : {"toolbar", "lock cover", "toolbar", "lock cover"}) {
+        tab->focusAdjacentPane(Direction::forward);
+        EXPECT_EQ(focusedPart(*tab), part);
+    }
 }
 
 }  // namespace
