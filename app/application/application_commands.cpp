@@ -81,10 +81,9 @@ void ApplicationCommands::addWindowCommands() {
          {std::pair{"focus-next-pane", PaneCycle::Direction::forward},
           std::pair{"focus-previous-pane", PaneCycle::Direction::backward}}) {
         add(name, [this, direction = direction] {
-            windows_.withActive([this, direction](BrowserWindowController& window) {
+            windows_.withActive([direction](BrowserWindowController& window) {
                 // Not into a window behind the settings or a dialog that has the keys.
-                if (window.window() == application_->get_active_window())
-                    window.focusAdjacentPane(direction);
+                if (window.isKey()) window.focusAdjacentPane(direction);
             });
         });
     }
